@@ -1,0 +1,176 @@
+// The draft clock: the title screen, then for every pick the team on the
+// board, the countdown on the face, the alerts and the operator's commands.
+#include <cstdio>
+#include <cstring>
+
+#include "control/control.h"
+#include "control/draftstate.h"
+#include "display/display.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+
+static struct {
+    bool running;
+    int16_t pickindex;     // into pickorder, from 0
+    int16_t roundnumber;   // pickindex / numteams + 1
+    int32_t remaining;     // seconds left for the pick
+    int32_t lasttime;      // time at the last counted second, start or stop
+} loop;
+
+// ---------------------------------------------------------------- board
+
+static void showteam() {
+    int16_t team = draftstate.pickorder[loop.pickindex];
+    showlights(2, draftstate.teamnames[team - 1].text);
+}
+
+static void showround() {
+    std::snprintf(draftstate.roundtext, sizeof draftstate.roundtext, "   ROUND %d   ",
+                  int(loop.roundnumber));
+    showlights(1, draftstate.roundtext);
+}
+
+// ---------------------------------------------------------------- sounds
+
+static void warningchime() {
+    pc::sound(1000);
+    pc::delay(200);
+    pc::sound(500);
+    pc::delay(200);
+    pc::nosound();
+}
+
+void countdownbeeps() {
+    for (int i = 0; i < 4; i++) {
+        pc::sound(1000);
+        pc::delay(50);
+        pc::nosound();
+        pc::delay(50);
+    }
+}
+
+// ---------------------------------------------------------------- moving through the draft
+
+static void resetclock() {
+    loop.running = false;
+    loop.remaining = draftstate.timerseconds;
+    showclock(draftstate.clockdigits, loop.remaining);
+}
+
+static void advance() {
+    loop.pickindex++;
+    if (int32_t(loop.pickindex) == int32_t(draftstate.numteams) * draftstate.numrounds) goodbye();
+    if (loop.pickindex % draftstate.numteams == 0) {
+        loop.roundnumber++;
+        showround();
+    }
+    showteam();
+}
+
+static void backonepick() {
+    resetclock();
+    if (loop.pickindex == 0) return;
+    loop.pickindex--;
+    if (loop.pickindex % draftstate.numteams == draftstate.numteams - 1) {
+        if (loop.roundnumber > 1) loop.roundnumber--;
+        showround();
+    }
+    showteam();
+}
+
+static void timeout() {
+    pc::sound(300);
+    pc::sleep(2);
+    pc::nosound();
+    showlights(2, "    TIME'S         UP!!    ");
+    pc::sleep(2);
+    advance();
+    resetclock();
+}
+
+// ---------------------------------------------------------------- the count
+
+// Takes every second that passed since the last tick, redraws the digits
+// that changed, then sounds the alert of the new count.
+static void tick(int32_t now) {
+    loop.remaining -= now - loop.lasttime;
+    loop.lasttime = now;
+    formatclock(draftstate.newdigits, loop.remaining);
+    for (int i = 0; i < 3; i++)
+        if (draftstate.newdigits[i] != draftstate.clockdigits[i])
+            putdigit(digitx[i], int16_t(draftstate.newdigits[i] - '0'));
+    std::strcpy(draftstate.clockdigits, draftstate.newdigits);
+
+    if (loop.remaining == 30 || loop.remaining == 20)
+        warningchime();
+    else if (loop.remaining >= 1 && loop.remaining <= 10)
+        countdownbeeps();
+    else if (loop.remaining <= 0)
+        timeout();
+}
+
+// ---------------------------------------------------------------- commands
+
+int16_t readcommand() {
+    if (!pc::kbhit()) return cmdnone;
+    switch (pc::getch()) {
+        case ' ': return cmdstartstop;
+        case '\r': return cmdnextpick;
+        case 27: return cmdquit;
+        case 'R': case 'r': return cmdreset;
+        case 'B': case 'b': return cmdback;
+        case 0: pc::getch(); return cmdnone;  // an extended key's second character
+        default: return cmdnone;
+    }
+}
+
+static void docommand(int16_t command) {
+    switch (command) {
+        case cmdstartstop:
+            loop.running = !loop.running;
+            loop.lasttime = pc::time();
+            break;
+        case cmdnextpick:
+            resetclock();
+            advance();
+            break;
+        case cmdreset: resetclock(); break;
+        case cmdback: backonepick(); break;
+        case cmdquit: goodbye();
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- runclock
+
+static void titlescreen() {
+    formatclock(draftstate.clockdigits, loop.remaining);
+    putdigit(digitx[0], int16_t(draftstate.clockdigits[0] - '0'));
+    putcolon();
+    putdigit(digitx[1], int16_t(draftstate.clockdigits[1] - '0'));
+    putdigit(digitx[2], int16_t(draftstate.clockdigits[2] - '0'));
+    showlights(2, "     PKW       DRAFT TIMER ");
+    showlights(1, "VERSION 1.00 ");
+    while (!pc::kbhit()) {
+    }
+    if (pc::getch() == 0) pc::getch();
+}
+
+void runclock() {
+    loop.running = false;
+    loop.pickindex = 0;
+    loop.roundnumber = 1;
+    loop.remaining = draftstate.timerseconds;
+    loop.lasttime = pc::time();
+    titlescreen();
+    showteam();
+    showround();
+    for (;;) {
+        if (loop.running) {
+            int32_t now = pc::time();
+            if (now != loop.lasttime) tick(now);
+        }
+        docommand(readcommand());
+    }
+}

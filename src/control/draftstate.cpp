@@ -1,0 +1,3 @@
+#include "control/draftstate.h"
+
+draftrecord draftstate;

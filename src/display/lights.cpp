@@ -1,0 +1,34 @@
+// The light board: 13 cells a row, each a light-bulb glyph of LIGHTS.PIC.
+#include "control/draftstate.h"
+#include "display/display.h"
+
+static constexpr int blankglyph = 10;
+
+int glyphindex(unsigned char ch) {
+    bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (alnum) return ch - '0';
+    switch (ch) {
+        case ' ': return 10;
+        case '!': return 11;
+        case '\'': return 12;
+        case '-': return 13;
+        case '.': return 14;
+        case ':': return 15;
+        default: return -1;
+    }
+}
+
+// A byte with no glyph in the table repeats the glyph of the cell before it
+// in the same call; the first cell of a call falls back on the blank.
+void showlights(int16_t rows, const char* text) {
+    int glyph = blankglyph;
+    for (int r = 0; r < rows; r++) {
+        int y = rows == 2 ? 50 * r : 300;
+        for (int k = 0; k < 13; k++) {
+            int index = glyphindex(static_cast<unsigned char>(text[14 * r + k]));
+            if (index >= 0 && index < draftstate.numchars) glyph = index;
+            const uint8_t* image = draftstate.lightimages + uint32_t(glyph) * draftstate.charsize;
+            pc::putimage(9 + 48 * k, y, image, pc::COPY_PUT);
+        }
+    }
+}

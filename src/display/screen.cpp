@@ -1,0 +1,21 @@
+// Graphics start-up: an EGA or VGA in the EGA's 640x350, 16-colour mode,
+// coloured by the palette of LIGHTS.PIC.
+#include <cstdio>
+
+#include "control/draftstate.h"
+#include "display/display.h"
+#include "platform/runtime.h"
+
+void initscreen() {
+    int16_t driver = 0, mode = 0;
+    pc::detectgraph(&driver, &mode);
+    if (driver != pc::EGA && driver != pc::VGA) {
+        std::printf("\n\nError: Must have EGA or VGA!\n");
+        pc::exit(0);
+    }
+    pc::registerfarbgidriver(pc::egavgadriver);
+    driver = pc::EGA;
+    mode = pc::EGAHI;
+    pc::initgraph(&driver, &mode, "");
+    pc::setallpalette(&draftstate.lightpalette);
+}

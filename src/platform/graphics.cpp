@@ -1,0 +1,128 @@
+// The graphics operations over the shared indexed framebuffer: the palette
+// rule and the drawing rule, the same on every back end.
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/runtime.h"
+#include "platform/video.h"
+
+namespace pc {
+
+screenstate screen;
+const uint8_t egavgadriver[] = {'E', 'G', 'A', 'V', 'G', 'A'};
+
+// ---------------------------------------------------------------- image blocks
+
+static uint32_t word(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
+
+uint32_t imagewidth(const uint8_t* block) { return word(block) + 1; }
+uint32_t imageheight(const uint8_t* block) { return word(block + 2) + 1; }
+
+uint64_t imagebytes(uint32_t width, uint32_t height) {
+    uint64_t planebytes = (width + 7) / 8;
+    return 4 + uint64_t(height) * 4 * planebytes;
+}
+
+uint64_t imagebytes(const uint8_t* block) {
+    return imagebytes(imagewidth(block), imageheight(block));
+}
+
+uint32_t egargb(uint8_t colour) {
+    auto level = [colour](int twothirds, int onethird) {
+        return (colour & twothirds ? 0xAAu : 0u) + (colour & onethird ? 0x55u : 0u);
+    };
+    return level(4, 32) << 16 | level(2, 16) << 8 | level(1, 8);
+}
+
+// ---------------------------------------------------------------- mode
+
+void detectgraph(int16_t* driver, int16_t* mode) {
+    *driver = vid::detect();
+    *mode = *driver == VGA ? VGAHI : EGAHI;
+}
+
+int registerfarbgidriver(const void* driver) { return driver == egavgadriver ? EGA : -1; }
+
+void initgraph(int16_t* driver, int16_t* mode, const char*) {
+    if (!vid::setmode()) {
+        *driver = grNotDetected;
+        return;
+    }
+    screen.graphicson = true;
+    screen.pixels.fill(0);
+    screen.palette = defaultpalette;
+    *driver = EGA;
+    *mode = EGAHI;
+}
+
+void closegraph() {
+    if (!screen.graphicson) return;
+    screen.graphicson = false;
+    screen.pixels.fill(0);
+    screen.palette = defaultpalette;
+    vid::textmode();
+}
+
+[[noreturn]] static void notinitialized() {
+    std::printf("\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n");
+    pc::exit(255);
+}
+
+// ---------------------------------------------------------------- palette rule
+
+void setallpalette(const palettetype* palette) {
+    if (!screen.graphicson) return;
+    int entries = palette->size < 16 ? palette->size : 16;
+    for (int i = 0; i < entries; i++)
+        if (palette->colors[i] >= 0) screen.palette[i] = palette->colors[i] & 63;
+    vid::palettechanged();
+}
+
+// ---------------------------------------------------------------- drawing rule
+
+// spread[b] has one byte per bit of b, leftmost pixel (bit 7) first, each
+// byte 0 or 1: eight pixels of one plane at once.
+static constexpr std::array<uint64_t, 256> spreadtable() {
+    std::array<uint64_t, 256> table{};
+    for (int b = 0; b < 256; b++)
+        for (int bit = 0; bit < 8; bit++)
+            if (b & (0x80 >> bit)) table[b] |= uint64_t(1) << (8 * bit);
+    return table;
+}
+static constexpr auto spread = spreadtable();
+static_assert(std::endian::native == std::endian::little);
+
+// Draws one pixel row of a block: four plane rows, plane 3 first.
+static void drawrow(uint8_t* out, const uint8_t* planes, uint32_t planebytes, uint32_t width) {
+    for (uint32_t byte = 0; byte < planebytes; byte++) {
+        uint64_t eight = spread[planes[byte]] << 3 | spread[planes[planebytes + byte]] << 2 |
+                         spread[planes[2 * planebytes + byte]] << 1 |
+                         spread[planes[3 * planebytes + byte]];
+        uint32_t count = std::min<uint32_t>(8, width - 8 * byte);
+        uint8_t values[8];
+        std::memcpy(values, &eight, 8);  // byte i of the word is pixel i (little-endian)
+        std::memcpy(out + 8 * byte, values, count);
+    }
+}
+
+void putimage(int x, int y, const void* bitmap, int) {
+    if (!screen.graphicson) notinitialized();
+    const uint8_t* block = static_cast<const uint8_t*>(bitmap);
+    int64_t width = imagewidth(block), height = imageheight(block);
+    bool fits = x >= 0 && y >= 0 && x + width - 1 <= screenwidth - 1;
+    if (fits) {
+        uint32_t planebytes = (width + 7) / 8;
+        int64_t rows = std::min<int64_t>(height, int64_t(screenheight) - y);
+        for (int64_t r = 0; r < rows; r++)
+            drawrow(&screen.pixels[(y + r) * screenwidth + x], block + 4 + r * 4 * planebytes,
+                    planebytes, width);
+    }
+    vid::imageput(x, y, block, fits);
+}
+
+}  // namespace pc

@@ -1,0 +1,114 @@
+// Files read as DOS reads them, zero-filled memory, and the string helpers.
+#include "platform/runtime.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace pc {
+
+// ---------------------------------------------------------------- files
+
+struct FILE {
+    std::FILE* stream;
+    bool textmode;
+    bool atend;  // the end-of-file indicator
+};
+
+static constexpr int ctrlz = 0x1A;
+
+FILE* fopen(const char* name, const char* mode) {
+    bool binary = std::strchr(mode, 'b') != nullptr;
+    if (mode[0] != 'r') return nullptr;
+    std::FILE* stream = std::fopen(name, "rb");
+    if (!stream) return nullptr;
+    return new FILE{stream, !binary, false};
+}
+
+// The next character of the file, or EOF at its end or on a read error.
+static int nextchar(FILE* file) {
+    if (file->atend) return EOF;
+    for (;;) {
+        int ch = std::getc(file->stream);
+        if (ch == EOF || (file->textmode && ch == ctrlz)) {
+            if (ch != EOF || std::feof(file->stream)) file->atend = true;
+            return EOF;
+        }
+        if (file->textmode && ch == '\r') continue;
+        return ch;
+    }
+}
+
+// Reads up to size - 1 characters (size is at least 2), through the first
+// line feed. Null when nothing was read or the read failed.
+char* fgets(char* buffer, int size, FILE* file) {
+    int count = 0;
+    while (count < size - 1) {
+        int ch = nextchar(file);
+        if (ch == EOF) break;
+        buffer[count++] = char(ch);
+        if (ch == '\n') break;
+    }
+    buffer[count] = '\0';
+    if (count == 0 || std::ferror(file->stream)) return nullptr;
+    return buffer;
+}
+
+size_t fread(void* buffer, size_t size, size_t count, FILE* file) {
+    if (size == 0 || count == 0) return 0;
+    uint8_t* out = static_cast<uint8_t*>(buffer);
+    size_t items = 0;
+    for (; items < count; items++)
+        for (size_t i = 0; i < size; i++) {
+            int ch = nextchar(file);
+            if (ch == EOF) return items;
+            *out++ = uint8_t(ch);
+        }
+    return items;
+}
+
+int feof(FILE* file) { return file->atend; }
+
+int fclose(FILE* file) {
+    int result = std::fclose(file->stream);
+    delete file;
+    return result;
+}
+
+// ---------------------------------------------------------------- memory
+
+static std::vector<std::unique_ptr<uint8_t[]>> farblocks;
+
+void* farcalloc(unsigned long count, unsigned long size) {
+    uint64_t bytes = uint64_t(count) * size;
+    if (count == 0 || size == 0 || bytes / size != count || bytes > farheaplimit) return nullptr;
+    farblocks.emplace_back(new (std::nothrow) uint8_t[bytes]());
+    return farblocks.back().get();
+}
+
+void farfreeall() { farblocks.clear(); }
+
+// ---------------------------------------------------------------- strings
+
+static bool atolspace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
+}
+
+int32_t atol(const char* text) {
+    while (atolspace(*text)) text++;
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') text++;
+    uint32_t value = 0;
+    for (; *text >= '0' && *text <= '9'; text++) value = value * 10 + uint32_t(*text - '0');
+    return int32_t(negative ? 0u - value : value);
+}
+
+char* strupr(char* text) {
+    for (char* p = text; *p; p++)
+        if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
+    return text;
+}
+
+}  // namespace pc

@@ -1,0 +1,36 @@
+// What the shared graphics code keeps, and what each back end provides to it.
+// The palette rule and the drawing rule live once in graphics.cpp over this
+// indexed framebuffer; a back end only finds the adapter, enters and leaves
+// the mode, and shows or records what changed.
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+inline constexpr int screenwidth = 640;
+inline constexpr int screenheight = 350;
+
+inline constexpr std::array<uint8_t, 16> defaultpalette = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+struct screenstate {
+    bool graphicson;                                            // between initgraph and closegraph
+    std::array<uint8_t, screenwidth * screenheight> pixels;    // values 0-15, row by row
+    std::array<uint8_t, 16> palette;                            // EGA colour of each value
+};
+extern screenstate screen;
+
+}  // namespace pc
+
+// Implemented once per back end.
+namespace vid {
+
+int16_t detect();         // the driver number detectgraph reports
+bool setmode();           // enter the 640x350 mode; false when it cannot be set
+void palettechanged();    // pc::screen.palette was loaded
+// putimage was called: drawn, or left undrawn by the drawing rule.
+void imageput(int x, int y, const uint8_t* block, bool drawn);
+void textmode();          // closegraph left the mode
+
+}  // namespace vid
