@@ -1,0 +1,22 @@
+// The command line of pickwatch-sim.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+struct commandline {
+    std::string script;              // the key script's text
+    const char* screenshot = nullptr;
+    const char* tracepath = nullptr;
+    const char* wavpath = nullptr;
+    int64_t idle = 600 * 1000;       // milliseconds after the script's end
+};
+extern commandline options;
+
+// Reads the command line into options and the machine's settings (start
+// time, adapter, graphics mode). --help prints the help and exits 0; any
+// fault is a usage error.
+void readcommandline(int argc, char** argv);
+
+}  // namespace sim

@@ -1,0 +1,41 @@
+// One run of the program on the simulated PC, and the one way it ends.
+#include "control/control.h"
+#include "platform/runtime.h"
+#include "platform/sim/sim.h"
+
+namespace pc {
+
+void exit(int code) {
+    std::fflush(stdout);
+    throw sim::programended{code};
+}
+
+}  // namespace pc
+
+namespace sim {
+
+// Screenshots the run never reached show the screen as the program left it.
+static void takeleftovershots() {
+    for (; nextevent < events.size(); nextevent++)
+        if (events[nextevent].key < 0) handover(events[nextevent]);
+}
+
+int run() {
+    now = starttime;
+    int code = 3;
+    try {
+        pickwatch::main();
+    } catch (const programended& end) {
+        code = end.code;
+        if (tracefile) trace("exit %d", code);
+    } catch (const stopped&) {
+        std::fflush(stdout);
+        std::fprintf(stderr,
+                     "pickwatch-sim: stopped the program %lld.%03lld seconds after the script ended\n",
+                     (long long)((now - scriptend) / 1000), (long long)((now - scriptend) % 1000));
+    }
+    takeleftovershots();
+    return code;
+}
+
+}  // namespace sim

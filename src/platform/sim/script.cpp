@@ -1,0 +1,161 @@
+// The key script: words on a timeline. "+S" moves the script's time on,
+// a key word types a key, "shot:FILE.png" takes a screenshot.
+#include <array>
+#include <cstdarg>
+#include <cstdlib>
+
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+std::vector<event> events;
+std::vector<std::string> shotpaths;
+size_t nextevent = 0;
+int64_t scriptend = 0;
+
+// The script's time may not run past this, so that the idle time after it
+// still fits the clock.
+static constexpr int64_t scriptlimit = maxtime / 2;
+
+// ---------------------------------------------------------------- messages
+
+void usageerror(const char* format, ...) {
+    std::fprintf(stderr, "pickwatch-sim: ");
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fprintf(stderr, "\nTry 'pickwatch-sim --help'.\n");
+    std::exit(2);
+}
+
+std::string quoted(std::string_view word) {
+    static constexpr size_t longest = 40;
+    std::string text = "'";
+    for (size_t i = 0; i < word.size() && i < longest; i++) {
+        unsigned char ch = static_cast<unsigned char>(word[i]);
+        if (ch >= 0x20 && ch < 0x7F) {
+            text += char(ch);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", ch);
+            text += hex;
+        }
+    }
+    if (word.size() > longest) text += "...";
+    return text + "'";
+}
+
+// ---------------------------------------------------------------- numbers
+
+static bool isdigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+// Whole seconds, then up to three digits of fraction; a fourth rounds.
+std::optional<int64_t> parseseconds(std::string_view text) {
+    size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    std::string_view fraction = point == text.npos ? std::string_view() : text.substr(point + 1);
+    if (whole.empty() && fraction.empty()) return std::nullopt;
+    int64_t seconds = 0;
+    for (char ch : whole) {
+        if (!isdigit(ch)) return std::nullopt;
+        seconds = seconds * 10 + (ch - '0');
+        if (seconds > maxseconds) return std::nullopt;
+    }
+    int64_t millis = 0;
+    for (size_t i = 0; i < fraction.size(); i++) {
+        if (!isdigit(fraction[i])) return std::nullopt;
+        if (i < 3) millis = millis * 10 + (fraction[i] - '0');
+        if (i == 3 && fraction[i] >= '5') millis++;
+    }
+    for (size_t i = fraction.size(); i < 3; i++) millis *= 10;
+    int64_t total = seconds * 1000 + millis;
+    if (total > maxseconds * 1000) return std::nullopt;
+    return total;
+}
+
+// ---------------------------------------------------------------- key words
+
+namespace {
+struct keyword {
+    std::string_view word;
+    int16_t key;
+    int16_t scancode;  // -1 for an ordinary key
+};
+}  // namespace
+
+static constexpr std::array<keyword, 27> keywords = {{
+    {"space", ' ', -1}, {"enter", 13, -1}, {"esc", 27, -1},  {"tab", 9, -1},
+    {"bs", 8, -1},      {"f1", 0, 59},     {"f2", 0, 60},    {"f3", 0, 61},
+    {"f4", 0, 62},      {"f5", 0, 63},     {"f6", 0, 64},    {"f7", 0, 65},
+    {"f8", 0, 66},      {"f9", 0, 67},     {"f10", 0, 68},   {"f11", 0, 133},
+    {"f12", 0, 134},    {"up", 0, 72},     {"down", 0, 80},  {"left", 0, 75},
+    {"right", 0, 77},   {"home", 0, 71},   {"end", 0, 79},   {"pgup", 0, 73},
+    {"pgdn", 0, 81},    {"ins", 0, 82},    {"del", 0, 83},
+}};
+
+static std::optional<keyword> findkey(std::string_view word) {
+    if (word.size() == 1 && word[0] > ' ' && word[0] < 0x7F) return keyword{word, int16_t(word[0]), -1};
+    for (const keyword& k : keywords)
+        if (k.word == word) return k;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- the script
+
+static bool isspace(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
+}
+
+static std::vector<std::string_view> splitwords(std::string_view text) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isspace(text[i])) i++;
+        size_t start = i;
+        while (i < text.size() && !isspace(text[i])) i++;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+    return words;
+}
+
+static int64_t stepped(int64_t time, std::string_view word, size_t number) {
+    std::optional<int64_t> step = parseseconds(word.substr(1));
+    if (!step)
+        usageerror("script word %zu, %s: '+' must be followed by seconds, such as +5 or +0.25 (at most %lld)",
+                   number, quoted(word).c_str(), (long long)maxseconds);
+    if (time + *step > scriptlimit)
+        usageerror("script word %zu, %s: the script runs past %lld seconds", number,
+                   quoted(word).c_str(), (long long)(scriptlimit / 1000));
+    return time + *step;
+}
+
+static void addshot(int64_t time, std::string_view word, size_t number) {
+    std::string_view path = word.substr(5);
+    if (path.empty()) usageerror("script word %zu, 'shot:': the screenshot needs a file name", number);
+    events.push_back({time, -1, -1, uint32_t(shotpaths.size())});
+    shotpaths.emplace_back(path);
+}
+
+void loadscript(const std::string& text) {
+    std::vector<std::string_view> words = splitwords(text);
+    int64_t time = starttime;
+    size_t number = 0;
+    for (std::string_view word : words) {
+        number++;
+        if (word[0] == '+') {
+            time = stepped(time, word, number);
+        } else if (word.starts_with("shot:")) {
+            addshot(time, word, number);
+        } else if (std::optional<keyword> k = findkey(word)) {
+            events.push_back({time, k->key, k->scancode, 0});
+        } else {
+            usageerror("script word %zu, %s: not a key, '+SECONDS' or 'shot:FILE.png'", number,
+                       quoted(word).c_str());
+        }
+    }
+    scriptend = time;
+    typed.reserve(2 * events.size());
+}
+
+}  // namespace sim

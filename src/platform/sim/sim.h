@@ -1,0 +1,111 @@
+// The simulated PC: a virtual clock that jumps ahead instead of waiting, a
+// keyboard fed from a script, a recorded speaker and the shared virtual
+// screen. Everything here is plain global state of one run.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// ---------------------------------------------------------------- how a run ends
+
+// Thrown by pc::exit: the program ended with its exit code.
+struct programended {
+    int code;
+};
+// Thrown where the clock would pass the idle deadline after the script.
+struct stopped {};
+
+// ---------------------------------------------------------------- the machine
+
+extern int16_t adapter;     // the driver number detectgraph finds
+extern bool graphicsmode;   // whether initgraph can enter the mode
+
+// ---------------------------------------------------------------- clock (clock.cpp)
+
+// Virtual time in milliseconds, counted from midnight like the time of day.
+extern int64_t now;
+extern int64_t starttime;
+extern int64_t idledeadline;  // the clock never passes this
+inline constexpr int64_t maxtime = int64_t(1000000000) * 1000;  // no run reaches this
+
+// Moves the clock on to target, handing over each script event it passes or
+// reaches on the way. Throws stopped rather than pass the idle deadline.
+void moveclock(int64_t target);
+// The next moment at which something can change: the next whole second or
+// the next script event, whichever comes first.
+int64_t nextmoment();
+
+// ---------------------------------------------------------------- script (script.cpp)
+
+struct event {
+    int64_t time;
+    int16_t key;       // the character typed, or -1 for a screenshot
+    int16_t scancode;  // an extended key's second character, or -1
+    uint32_t shot;     // index into shotpaths
+};
+extern std::vector<event> events;
+extern std::vector<std::string> shotpaths;
+extern size_t nextevent;     // the first event not yet handed over
+extern int64_t scriptend;    // the script's time after its last word
+
+// Reads script text into events on a timeline from starttime. An unknown
+// word ends the simulator as a usage error.
+void loadscript(const std::string& text);
+// Seconds as decimal text with an optional fraction ("5", "0.25"), in
+// milliseconds; nothing for any other text or for more than maxseconds.
+inline constexpr int64_t maxseconds = 100000000;
+std::optional<int64_t> parseseconds(std::string_view text);
+// A word of the user's, quoted for a message: unprintable bytes as \xNN.
+std::string quoted(std::string_view word);
+// A usage error: the message on standard error, then exit code 2.
+[[noreturn]] void usageerror(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------- keyboard (keyboard.cpp)
+
+// Hands over the events due now: keys into the keyboard buffer, up to the
+// first screenshot that still waits for the program to finish the instant.
+void releasekeys();
+// Hands over one event, whatever it is (the clock is passing it).
+void handover(const event& e);
+bool keywaiting();
+extern std::vector<uint8_t> typed;  // every character typed so far
+extern size_t readpos;              // the next one the program reads
+
+// ---------------------------------------------------------------- screen (video.cpp)
+
+// A shot of the screen as it is now, written at once.
+void takeshot(const std::string& path);
+// The screen as a PNG; a file that cannot be written is reported and counted.
+void writescreenshot(const char* path);
+extern bool outputfailed;  // a screenshot, trace or sound file could not be written
+
+// ---------------------------------------------------------------- trace (trace.cpp)
+
+extern std::FILE* tracefile;  // null when no trace is kept
+void opentrace(const char* path);
+// One trace line: the virtual time with three decimals, then the text.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void closetrace();
+
+// ---------------------------------------------------------------- speaker (speaker.cpp, wav.cpp)
+
+struct tone {
+    int64_t time;
+    uint32_t hz;  // 0 while the speaker is off
+};
+extern bool recordsound;
+extern std::vector<tone> tones;
+void writewav(const char* path);
+
+// ---------------------------------------------------------------- run (run.cpp)
+
+// Runs pickwatch::main on the machine as set up; returns its exit code, or
+// 3 when the simulator stopped it after the script ended.
+int run();
+
+}  // namespace sim

@@ -1,0 +1,89 @@
+// The video adapter: what detection finds, whether the mode can be set,
+// and the screen as the trace and the screenshots see it.
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/graphics.h"
+#include "platform/png.h"
+#include "platform/video.h"
+#include "platform/sim/sim.h"
+
+namespace sim {
+
+int16_t adapter = pc::VGA;
+bool graphicsmode = true;
+bool outputfailed = false;
+
+// ---------------------------------------------------------------- screenshots
+
+static png::image screenpicture() {
+    png::image picture;
+    picture.width = pc::screenwidth;
+    picture.height = pc::screenheight;
+    picture.rgb.resize(size_t(pc::screenwidth) * pc::screenheight * 3);
+    uint32_t colours[16];
+    for (int v = 0; v < 16; v++) colours[v] = pc::egargb(pc::screen.palette[v]);
+    uint8_t* out = picture.rgb.data();
+    for (uint8_t value : pc::screen.pixels) {
+        uint32_t rgb = colours[value & 15];
+        *out++ = uint8_t(rgb >> 16);
+        *out++ = uint8_t(rgb >> 8);
+        *out++ = uint8_t(rgb);
+    }
+    return picture;
+}
+
+// A file that cannot even be opened is reported here and the run goes on;
+// png::write ends the program only for a fault in the middle of writing.
+static bool canwrite(const char* path) {
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot write PNG: %s\n", path, std::strerror(errno));
+        outputfailed = true;
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+void writescreenshot(const char* path) {
+    if (canwrite(path)) png::write(path, screenpicture());
+}
+
+void takeshot(const std::string& path) { writescreenshot(path.c_str()); }
+
+}  // namespace sim
+
+// ---------------------------------------------------------------- adapter hooks
+
+namespace vid {
+
+int16_t detect() { return sim::adapter; }
+
+bool setmode() {
+    if (!sim::graphicsmode) return false;
+    if (sim::tracefile) sim::trace("mode graphics");
+    return true;
+}
+
+void palettechanged() {
+    if (!sim::tracefile) return;
+    const auto& p = pc::screen.palette;
+    sim::trace("palette %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", p[0], p[1], p[2], p[3], p[4],
+               p[5], p[6], p[7], p[8], p[9], p[10], p[11], p[12], p[13], p[14], p[15]);
+}
+
+void imageput(int x, int y, const uint8_t* block, bool drawn) {
+    if (!sim::tracefile) return;
+    uint32_t crc = uint32_t(crc32_z(0, block, size_t(pc::imagebytes(block))));
+    sim::trace("put %d %d %u %u %08x%s", x, y, pc::imagewidth(block), pc::imageheight(block), crc,
+               drawn ? "" : " skipped");
+}
+
+void textmode() {
+    if (sim::tracefile) sim::trace("mode text");
+}
+
+}  // namespace vid
