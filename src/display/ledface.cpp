@@ -1,6 +1,5 @@
 // The LED clock face: minutes, colon, tens and units of seconds.
 #include <algorithm>
-#include <cstdio>
 
 #include "control/draftstate.h"
 #include "display/display.h"
@@ -9,9 +8,14 @@ static constexpr int colonslot = 10;
 
 static const uint8_t* ledslot(int slot) { return draftstate.ledimages + uint32_t(slot) * ledslotsize; }
 
+// The text "%ld%02ld" gives for minutes and seconds, written digit by digit:
+// within 0-599 it is always exactly three digits.
 void formatclock(char* digits, int32_t seconds) {
     int32_t shown = std::clamp<int32_t>(seconds, 0, 599);
-    std::snprintf(digits, 4, "%ld%02ld", long(shown / 60), long(shown % 60));
+    digits[0] = char('0' + shown / 60);
+    digits[1] = char('0' + shown % 60 / 10);
+    digits[2] = char('0' + shown % 10);
+    digits[3] = '\0';
 }
 
 void putdigit(int16_t x, int16_t digit) { pc::putimage(x, ledy, ledslot(digit), pc::COPY_PUT); }

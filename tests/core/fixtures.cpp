@@ -1,0 +1,195 @@
+// The test league and pictures; see fixtures.h.
+#include "fixtures.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace fixture {
+
+// ---------------------------------------------------------------- league files
+
+std::string namestext(int seconds, const std::vector<team>& teams) {
+    std::string text = std::to_string(seconds) + "\n" + std::to_string(teams.size()) + "\n";
+    for (const team& t : teams) text += t.upper + "\n" + t.lower + "\n";
+    return text;
+}
+
+std::string roundstext(int rounds, const std::vector<int>& picks) {
+    std::string text = std::to_string(rounds) + "\n";
+    for (int pick : picks) text += std::to_string(pick) + "\n";
+    return text;
+}
+
+std::vector<int> inorder(int teams, int rounds) {
+    std::vector<int> picks;
+    for (int r = 0; r < rounds; r++)
+        for (int t = 1; t <= teams; t++) picks.push_back(t);
+    return picks;
+}
+
+std::vector<team> numberedteams(int count) {
+    std::vector<team> teams;
+    for (int n = 1; n <= count; n++)
+        teams.push_back({"TEAM " + std::to_string(n), "CITY " + std::to_string(n)});
+    return teams;
+}
+
+// ---------------------------------------------------------------- image blocks
+
+static size_t planebytes(int width) { return size_t(width + 7) / 8; }
+static uint16_t blocksize(int width, int height) {
+    return uint16_t(4 + height * 4 * planebytes(width) + 2);
+}
+
+const uint16_t charsize = blocksize(glyphwidth, glyphheight);
+const uint16_t digitsize = blocksize(digitwidth, digitheight);
+const uint16_t colonsize = blocksize(colonwidth, colonheight);
+
+const std::array<uint8_t, 17> lightpalette = {16, 0,  8,  13, 18, 23, 28, 33, 38,
+                                              43, 48, 53, 58, 63, 4,  9,  14};
+const std::array<uint8_t, 17> ledpalette = {16, 63, 63, 63, 63, 63, 63, 63, 63,
+                                            63, 63, 63, 63, 63, 63, 63, 63};
+
+void setword(bytes& data, size_t offset, uint16_t value) {
+    data.at(offset) = uint8_t(value & 0xFF);
+    data.at(offset + 1) = uint8_t(value >> 8);
+}
+
+bytes imageblock(int width, int height, uint32_t seed, size_t padding) {
+    size_t b = planebytes(width);
+    bytes block(4 + height * 4 * b + padding, 0);
+    setword(block, 0, uint16_t(width - 1));
+    setword(block, 2, uint16_t(height - 1));
+    uint32_t state = seed * 2654435761u + 12345u;
+    uint8_t lastmask = uint8_t(0xFF << (8 * b - width));
+    for (int row = 0; row < height; row++)
+        for (int plane = 0; plane < 4; plane++)
+            for (size_t i = 0; i < b; i++) {
+                state ^= state << 13, state ^= state >> 17, state ^= state << 5;
+                uint8_t value = uint8_t(state >> 24);
+                if (i == b - 1) value &= lastmask;
+                block[4 + (row * 4 + plane) * b + i] = value;
+            }
+    return block;
+}
+
+bytes glyphblock(int index) { return imageblock(glyphwidth, glyphheight, 1000 + index); }
+bytes digitblock(int digit) { return imageblock(digitwidth, digitheight, 2000 + digit); }
+bytes colonblock() { return imageblock(colonwidth, colonheight, 3000); }
+
+uint64_t drawnbytes(const uint8_t* block) {
+    uint64_t width = (block[0] | block[1] << 8) + 1, height = (block[2] | block[3] << 8) + 1;
+    return 4 + height * 4 * ((width + 7) / 8);
+}
+
+std::string blockcrc(const bytes& block) {
+    uLong crc = crc32(0L, Z_NULL, 0);
+    crc = crc32(crc, block.data(), uInt(drawnbytes(block.data())));
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08lx", crc);
+    return hex;
+}
+
+char glyphchar(int index) {
+    static const char marks[] = " !'-.:#";
+    if (index < 10) return char('0' + index);
+    if (index < 17) return marks[index - 10];
+    return char('A' + index - 17);
+}
+
+// ---------------------------------------------------------------- picture files
+
+static void append(bytes& to, const bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+bytes lightsfile(uint16_t numchars, uint16_t size, const std::vector<bytes>& glyphs) {
+    bytes file(lightpalette.begin(), lightpalette.end());
+    file.resize(21);
+    setword(file, 17, numchars);
+    setword(file, 19, size);
+    for (const bytes& g : glyphs) append(file, g);
+    return file;
+}
+
+bytes lednumsfile(uint16_t digits, uint16_t colon, const std::vector<bytes>& blocks) {
+    bytes file(ledpalette.begin(), ledpalette.end());
+    file.resize(21);
+    setword(file, 17, digits);
+    setword(file, 19, colon);
+    for (const bytes& b : blocks) append(file, b);
+    return file;
+}
+
+// The CRCs name the blocks only while they all differ; a pattern change
+// that broke this would make every board read-back wrong.
+static void checkdistinct() {
+    std::set<std::string> crcs;
+    for (int i = 0; i < glyphcount; i++) crcs.insert(blockcrc(glyphblock(i)));
+    for (int d = 0; d < 10; d++) crcs.insert(blockcrc(digitblock(d)));
+    crcs.insert(blockcrc(colonblock()));
+    if (crcs.size() != glyphcount + 11) throw std::logic_error("fixture image blocks share a CRC");
+}
+
+bytes lightsfile() {
+    checkdistinct();
+    std::vector<bytes> glyphs;
+    for (int i = 0; i < glyphcount; i++) glyphs.push_back(glyphblock(i));
+    return lightsfile(glyphcount, charsize, glyphs);
+}
+
+bytes lednumsfile() {
+    std::vector<bytes> blocks;
+    for (int d = 0; d < 10; d++) blocks.push_back(digitblock(d));
+    blocks.push_back(colonblock());
+    return lednumsfile(digitsize, colonsize, blocks);
+}
+
+// ---------------------------------------------------------------- a folder of files
+
+folder::folder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pickwatch-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+}
+
+folder::~folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+void folder::write(const std::string& name, const std::string& text) const {
+    std::ofstream out(path / name, std::ios::binary);
+    out << text;
+    if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+void folder::write(const std::string& name, const bytes& data) const {
+    write(name, std::string(data.begin(), data.end()));
+}
+
+void folder::remove(const std::string& name) const { std::filesystem::remove(path / name); }
+
+std::string folder::read(const std::string& name) const {
+    std::ifstream in(path / name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeleague(const folder& dir, const std::string& names, const std::string& rounds) {
+    dir.write("NAMES.PKW", names);
+    dir.write("ROUNDS.PKW", rounds);
+    dir.write("LIGHTS.PIC", lightsfile());
+    dir.write("LEDNUMS.PIC", lednumsfile());
+}
+
+void writeleague(const folder& dir, int seconds, int teams, int rounds) {
+    writeleague(dir, namestext(seconds, numberedteams(teams)), roundstext(rounds, inorder(teams, rounds)));
+}
+
+}  // namespace fixture

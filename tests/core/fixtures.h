@@ -1,0 +1,85 @@
+// Small league and picture files for the tests, written into a temporary
+// folder. Every glyph of LIGHTS.PIC and every LED image of LEDNUMS.PIC is
+// different, so the CRC that a trace gives for a drawn block names it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fixture {
+
+using bytes = std::vector<uint8_t>;
+
+// ---------------------------------------------------------------- league files
+
+struct team {
+    std::string upper, lower;  // the two name lines as the file holds them
+};
+// "SECONDS\nCOUNT\n" then the two name lines of each team.
+std::string namestext(int seconds, const std::vector<team>& teams);
+// "ROUNDS\n" then one pick line per team number.
+std::string roundstext(int rounds, const std::vector<int>& picks);
+// Every team picking once a round, in order 1..teams.
+std::vector<int> inorder(int teams, int rounds);
+// Teams named "TEAM n" / "CITY n".
+std::vector<team> numberedteams(int count);
+
+// ---------------------------------------------------------------- picture files
+
+inline constexpr int glyphcount = 43;
+inline constexpr int glyphwidth = 16, glyphheight = 10;
+inline constexpr int digitwidth = 24, digitheight = 20;
+inline constexpr int colonwidth = 8, colonheight = 20;
+// The stored sizes keep two spare bytes after the pixels, as the graphics
+// layer's own size rule for a saved rectangle does.
+extern const uint16_t charsize, digitsize, colonsize;
+
+// The palette records of the two files: LIGHTS.PIC's differs from the
+// default palette in every entry but 0; LEDNUMS.PIC's is all white.
+extern const std::array<uint8_t, 17> lightpalette, ledpalette;
+
+// An image block of that size whose pixel bytes are a pattern drawn from
+// seed; bits beyond the width are zero. padding spare bytes follow.
+bytes imageblock(int width, int height, uint32_t seed, size_t padding = 2);
+bytes glyphblock(int index);  // charsize bytes
+bytes digitblock(int digit);  // digitsize bytes
+bytes colonblock();           // colonsize bytes
+
+bytes lightsfile();   // palette, 43 glyphs of charsize bytes
+bytes lednumsfile();  // palette, digitsize, colonsize, ten digits, colon
+// The same files built from other blocks and header words.
+bytes lightsfile(uint16_t numchars, uint16_t size, const std::vector<bytes>& glyphs);
+bytes lednumsfile(uint16_t digits, uint16_t colon, const std::vector<bytes>& blocks);
+
+void setword(bytes& data, size_t offset, uint16_t value);  // little-endian
+uint64_t drawnbytes(const uint8_t* block);                  // 4 + h * 4 * ((w + 7) / 8)
+// CRC-32 (zlib's) of the bytes that drawing reads from a block, as 8 hex digits.
+std::string blockcrc(const bytes& block);
+
+// The board character of glyph i: 0-9, space ! ' - . :, '#' for the unused
+// glyph 16, A-Z.
+char glyphchar(int index);
+
+// ---------------------------------------------------------------- a folder of files
+
+// A fresh temporary folder, removed again with everything in it.
+struct folder {
+    std::filesystem::path path;
+    folder();
+    ~folder();
+    folder(const folder&) = delete;
+    folder& operator=(const folder&) = delete;
+    void write(const std::string& name, const std::string& text) const;
+    void write(const std::string& name, const bytes& data) const;
+    void remove(const std::string& name) const;
+    std::string read(const std::string& name) const;
+};
+
+// All four files: the league given, the standard pictures.
+void writeleague(const folder& dir, const std::string& names, const std::string& rounds);
+// A league of teams named TEAM n / CITY n picking in order.
+void writeleague(const folder& dir, int seconds, int teams, int rounds);
+
+}  // namespace fixture

@@ -1,0 +1,158 @@
+// Files read as DOS reads them, the number conversion of the league files,
+// zero-filled memory and the string helpers.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "fixtures.h"
+#include "league/rules.h"
+#include "platform/runtime.h"
+
+namespace {
+
+// Every line fgets gives with a buffer of size, until it gives none.
+std::vector<std::string> lines(pc::FILE* file, int size) {
+    std::vector<std::string> got;
+    char buffer[64];
+    while (pc::fgets(buffer, size, file)) got.push_back(buffer);
+    return got;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- text mode
+
+TEST(TextMode, DropsEveryCarriageReturnWhereverItStands) {
+    fixture::folder dir;
+    dir.write("F.TXT", "A\r\rB\r\n\rC\r\n\r");
+    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(lines(file, 18), (std::vector<std::string>{"AB\n", "C\n"}));
+    EXPECT_TRUE(pc::feof(file));
+    pc::fclose(file);
+}
+
+TEST(TextMode, ACtrlZEndsTheText) {
+    fixture::folder dir;
+    dir.write("F.TXT", "12\n\x1a" "34\n");
+    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(lines(file, 18), (std::vector<std::string>{"12\n"}));
+    EXPECT_TRUE(pc::feof(file));
+    char buffer[8];
+    EXPECT_EQ(pc::fgets(buffer, 8, file), nullptr);  // and stays ended
+    pc::fclose(file);
+}
+
+TEST(TextMode, BinaryModeKeepsEveryByte) {
+    fixture::folder dir;
+    const std::string data("\r\n\x1a\0\r", 5);
+    dir.write("F.BIN", data);
+    pc::FILE* file = pc::fopen((dir.path / "F.BIN").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char buffer[5];
+    EXPECT_EQ(pc::fread(buffer, 5, 1, file), 1u);
+    EXPECT_EQ(std::string(buffer, 5), data);
+    EXPECT_FALSE(pc::feof(file));
+    EXPECT_EQ(pc::fread(buffer, 1, 1, file), 0u);
+    EXPECT_TRUE(pc::feof(file));
+    pc::fclose(file);
+}
+
+TEST(TextMode, ALongLineIsReadInPiecesOfSizeLessOne) {
+    fixture::folder dir;
+    dir.write("F.TXT", "  12\nABCDEFGH");
+    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(lines(file, 5), (std::vector<std::string>{"  12", "\n", "ABCD", "EFGH"}));
+    pc::fclose(file);
+}
+
+TEST(TextMode, TheEndIsSeenOnlyWhenAReadReachesIt) {
+    fixture::folder dir;
+    dir.write("LF.TXT", "A\n");
+    dir.write("NOLF.TXT", "A");
+    char buffer[18];
+    pc::FILE* file = pc::fopen((dir.path / "LF.TXT").c_str(), "r");
+    ASSERT_NE(pc::fgets(buffer, 18, file), nullptr);
+    EXPECT_FALSE(pc::feof(file));
+    EXPECT_EQ(pc::fgets(buffer, 18, file), nullptr);
+    EXPECT_TRUE(pc::feof(file));
+    pc::fclose(file);
+
+    file = pc::fopen((dir.path / "NOLF.TXT").c_str(), "r");
+    ASSERT_NE(pc::fgets(buffer, 18, file), nullptr);
+    EXPECT_STREQ(buffer, "A");
+    EXPECT_TRUE(pc::feof(file));
+    pc::fclose(file);
+}
+
+TEST(TextMode, AShortReadGivesNoItem) {
+    fixture::folder dir;
+    dir.write("F.BIN", std::string(5, 'x'));
+    pc::FILE* file = pc::fopen((dir.path / "F.BIN").c_str(), "rb");
+    char buffer[8];
+    EXPECT_EQ(pc::fread(buffer, 0, 1, file), 0u);  // a size of 0 is no item either
+    EXPECT_EQ(pc::fread(buffer, 6, 1, file), 0u);
+    pc::fclose(file);
+}
+
+TEST(TextMode, OpensOnlyFilesThatExistAndOnlyForReading) {
+    fixture::folder dir;
+    dir.write("F.TXT", "x");
+    EXPECT_EQ(pc::fopen((dir.path / "NONE.TXT").c_str(), "r"), nullptr);
+    EXPECT_EQ(pc::fopen((dir.path / "F.TXT").c_str(), "w"), nullptr);
+    EXPECT_EQ(dir.read("F.TXT"), "x");
+}
+
+// ---------------------------------------------------------------- numbers
+
+TEST(FileNumbers, ReadAsAtolThenCutTo16Bits) {
+    struct numbercase {
+        const char* text;
+        int32_t atol;
+        int16_t file;
+    };
+    const numbercase cases[] = {
+        {"30\n", 30, 30},           {"  42abc", 42, 42},         {"+7", 7, 7},
+        {"-3\n", -3, -3},           {"\t\n\v\f\r 5", 5, 5},      {"abc", 0, 0},
+        {"", 0, 0},                 {"- 5", 0, 0},               {"+-5", 0, 0},
+        {"2 Bears", 2, 2},          {"32767", 32767, 32767},     {"32768", 32768, -32768},
+        {"65535", 65535, -1},       {"65537", 65537, 1},         {"-32769", -32769, 32767},
+        {"4294967297", 1, 1},       {"2147483648", INT32_MIN, 0},
+    };
+    for (const numbercase& c : cases) {
+        EXPECT_EQ(pc::atol(c.text), c.atol) << '"' << c.text << '"';
+        EXPECT_EQ(league::filenumber(c.text), c.file) << '"' << c.text << '"';
+    }
+}
+
+// A pick line may carry 48 digits: the value wraps modulo 2^32, no overflow trap.
+TEST(FileNumbers, LongDigitRunsWrapModulo2To32) {
+    std::string digits = "123456789012345678901234567890123456789012345678";
+    uint32_t expect = 0;
+    for (char ch : digits) expect = expect * 10 + uint32_t(ch - '0');
+    EXPECT_EQ(uint32_t(pc::atol(digits.c_str())), expect);
+}
+
+// ---------------------------------------------------------------- strings and memory
+
+TEST(Strupr, ChangesOnlyLettersAToZ) {
+    char text[] = "abz AZ 09 !'-.:\xe9\xff{`@[";
+    pc::strupr(text);
+    EXPECT_STREQ(text, "ABZ AZ 09 !'-.:\xe9\xff{`@[");
+}
+
+TEST(Farcalloc, GivesZeroFilledBlocksAndRefusesTheImpossible) {
+    auto* block = static_cast<uint8_t*>(pc::farcalloc(1000, 28));
+    ASSERT_NE(block, nullptr);
+    for (int i = 0; i < 28000; i++) ASSERT_EQ(block[i], 0) << i;
+    EXPECT_EQ(pc::farcalloc(0, 28), nullptr);
+    EXPECT_EQ(pc::farcalloc(28, 0), nullptr);
+    EXPECT_EQ(pc::farcalloc(65535, 65535), nullptr);          // 4 GB, past the far heap
+    EXPECT_EQ(pc::farcalloc(ULONG_MAX, 2), nullptr);          // the product overflows
+    EXPECT_EQ(pc::farcalloc(pc::farheaplimit + 1, 1), nullptr);
+    EXPECT_NE(pc::farcalloc(pc::farheaplimit, 1), nullptr);   // exactly the limit is given
+    pc::farfreeall();
+}
