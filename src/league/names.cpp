@@ -52,7 +52,7 @@ static void readnumber(pc::FILE* file) {
 static void convertname(char* row, int32_t& line, pc::FILE* file) {
     league::tidyname(draftstate.nameline);
     line++;
-    if (std::strlen(draftstate.nameline) > size_t(league::namelimit)) linetoolong(line, file);
+    if (!league::namefits(draftstate.nameline)) linetoolong(line, file);
     checkchars(draftstate.nameline, line, file);
     league::centrename(row, draftstate.nameline);
 }
@@ -116,7 +116,7 @@ void loadnames() {
     int32_t pairs = readpairs(file);
     pc::fclose(file);
 
-    if (draftstate.timerseconds <= 0) refusenames("The timer value must be greater than 0.");
+    if (!league::timerallowed(draftstate.timerseconds)) refusenames("The timer value must be greater than 0.");
     if (pairs != draftstate.numteams) {
         std::printf("\n\nThe NAMES.PKW file has names for %d teams,\n", int(pairs));
         std::printf("but its second line says there are %d.\n", int(draftstate.numteams));

@@ -93,7 +93,7 @@ void loadrounds() {
     pc::fclose(file);
 
     if (firstbelow) badline(firstbelow, "is less than 1.  Please correct this ");
-    if (picks > league::maxpicks) {
+    if (!league::picksallowed(picks)) {
         std::printf("\n\nThe draft has %d picks: %d teams and %d rounds.\n", int(picks),
                     int(draftstate.numteams), int(draftstate.numrounds));
         std::printf("A draft can have no more than 32767 picks.\n");

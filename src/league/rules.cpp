@@ -39,4 +39,10 @@ void centrename(char* row, const char* name) {
 
 bool commentline(const char* line) { return line[0] == '*'; }
 
+bool timerallowed(int32_t seconds) { return seconds >= 1 && seconds <= maxtimer; }
+bool countallowed(int32_t count) { return count >= 1; }
+bool namefits(const char* text) { return std::strlen(text) <= size_t(namelimit); }
+bool teamallowed(int32_t team, int32_t numteams) { return team >= 1 && team <= numteams; }
+bool picksallowed(int32_t picks) { return picks >= 1 && picks <= maxpicks; }
+
 }  // namespace league

@@ -30,4 +30,11 @@ void centrename(char* row, const char* name);
 // A comment line of ROUNDS.PKW begins with '*' in its first byte.
 bool commentline(const char* line);
 
+// What the loaders accept, one rule each, for the tools that check the files.
+bool timerallowed(int32_t seconds);               // 1 to 599 seconds a pick
+bool countallowed(int32_t count);                 // a team or round count: at least 1
+bool namefits(const char* text);                  // at most 13 characters
+bool teamallowed(int32_t team, int32_t numteams); // a pick's team: 1 to numteams
+bool picksallowed(int32_t picks);                 // 1 to 32767 picks in all
+
 }  // namespace league

@@ -1,0 +1,77 @@
+#include "tests/tools/helpers.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+// ---------------------------------------------------------------- folders
+
+std::string scratch() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "pkwtool-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a scratch folder";
+    return pattern;
+}
+
+// ---------------------------------------------------------------- running
+
+result run(const std::string& dir, const std::string& command, const std::string& input) {
+    writefile(dir + "/.stdin", input);
+    std::string line = "cd '" + dir + "' && " + command + " <.stdin >.stdout 2>.stderr";
+    int status = std::system(line.c_str());
+    result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readtext(dir + "/.stdout");
+    r.err = readtext(dir + "/.stderr");
+    return r;
+}
+
+result pkwtool(const std::string& dir, const std::string& args, const std::string& input) {
+    return run(dir, std::string("'") + PKWTOOL + "' " + args, input);
+}
+
+bool havesimulator() { return std::string(SIMULATOR) != ""; }
+
+result simulate(const std::string& dir, const std::string& args) {
+    return run(dir, std::string("'") + SIMULATOR + "' " + args);
+}
+
+// ---------------------------------------------------------------- files
+
+std::string readtext(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<uint8_t> readfile(const std::string& path) {
+    std::string text = readtext(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+void writefile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    writefile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// ---------------------------------------------------------------- pictures
+
+png::image crop(const png::image& picture, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+    png::image part{w, h, {}};
+    for (uint32_t row = 0; row < h; row++) {
+        auto start = picture.rgb.begin() + (size_t(y + row) * picture.width + x) * 3;
+        part.rgb.insert(part.rgb.end(), start, start + w * 3);
+    }
+    return part;
+}
+
+bool samepixels(const png::image& a, const png::image& b) {
+    return a.width == b.width && a.height == b.height && a.rgb == b.rgb;
+}

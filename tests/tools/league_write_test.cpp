@@ -1,0 +1,200 @@
+// pkwtool league names and league order: what they write, what they refuse,
+// and that the program reads their files back as intended.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/tools/helpers.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+}
+
+// ---------------------------------------------------------------- league names
+
+struct namecase {
+    const char* given;
+    const char* upper;
+    const char* lower;
+};
+
+const namecase splits[] = {
+    {"Ashford Owls", "ASHFORD OWLS", ""},                 // fits one row
+    {"Ironwood Elks", "IRONWOOD ELKS", ""},               // exactly 13
+    {"Copper Valley Foxes", "COPPER VALLEY", "FOXES"},    // as many words up top as fit
+    {"Juniper Hollow Moths", "JUNIPER", "HOLLOW MOTHS"},  // the first two words are 14
+    {"Harbor Lamplighters", "HARBOR", "LAMPLIGHTERS"},
+    {"Lantern|Bay Gulls", "LANTERN", "BAY GULLS"},        // the split chosen
+    {"|Lower Only", "", "LOWER ONLY"},
+    {"  spaced \t  out  ", "SPACED OUT", ""},             // blanks tidied
+    {"o'neil's mile.club:x!", "O'NEIL'S", "MILE.CLUB:X!"},
+};
+
+TEST(LeagueNames, SplitsLongNamesAtAWordAndWritesCapitals) {
+    std::string input;
+    for (const namecase& c : splits) input += std::string(c.given) + "\n\n";  // blank lines are skipped
+    result r = pkwtool(scratch(), "league names 75", input);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> file = lines(r.out);
+    ASSERT_EQ(file.size(), 2 + 2 * std::size(splits));
+    EXPECT_EQ(file[0], "75");
+    EXPECT_EQ(file[1], std::to_string(std::size(splits)));
+    for (size_t t = 0; t < std::size(splits); t++) {
+        EXPECT_EQ(file[2 + 2 * t], splits[t].upper) << splits[t].given;
+        EXPECT_EQ(file[3 + 2 * t], splits[t].lower) << splits[t].given;
+    }
+}
+
+struct refusal {
+    const char* given;
+    const char* why;
+};
+
+const refusal refusals[] = {
+    {"Unsplittablenames", "does not fit on the board"},
+    {"Thirteenchars Fourteenchars!", "does not fit on the board"},
+    {"Bay, Gulls", "has ','"},
+    {"Caf\xc3\xa9", "which the board lacks"},
+    {"Fourteen chars|x", "of 14 characters"},
+    {"a|b|c", "more than one '|'"},
+};
+
+TEST(LeagueNames, RefusesWhatTheBoardCannotShowAndWritesNothing) {
+    for (const refusal& c : refusals) {
+        std::string dir = scratch();
+        writefile(dir + "/NAMES.PKW", "old file\n");
+        result r = pkwtool(dir, "league names 60 -o NAMES.PKW", std::string("Good Name\n") + c.given + "\n");
+        EXPECT_EQ(r.code, 1) << c.given;
+        EXPECT_NE(r.err.find("stdin:2:"), std::string::npos) << c.given << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << c.given << "\n" << r.err;
+        EXPECT_EQ(readtext(dir + "/NAMES.PKW"), "old file\n") << c.given;
+    }
+    result none = pkwtool(scratch(), "league names 60", "\n  \n");
+    EXPECT_EQ(none.code, 1);
+    EXPECT_NE(none.err.find("no team names"), std::string::npos) << none.err;
+}
+
+TEST(LeagueNames, TheSecondsMustFitTheClock) {
+    for (const char* seconds : {"0", "600", "-5", "1.5", "ninety", "0599x"}) {
+        result r = pkwtool(scratch(), std::string("league names ") + seconds, "Team\n");
+        EXPECT_EQ(r.code, 2) << seconds;
+        EXPECT_NE(r.err.find("1 to 599"), std::string::npos) << seconds << "\n" << r.err;
+    }
+    EXPECT_EQ(pkwtool(scratch(), "league names 599", "Team\n").out, "599\n1\nTEAM\n\n");
+}
+
+// ---------------------------------------------------------------- league order
+
+// The team numbers of a ROUNDS.PKW in order; its comments must each stand
+// just before their round's picks.
+std::vector<int> picks(const std::string& text, int teams) {
+    std::vector<std::string> file = lines(text);
+    std::vector<int> order;
+    for (size_t i = 1; i < file.size(); i++) {
+        if (file[i][0] == '*') {
+            EXPECT_EQ(order.size() % teams, 0u) << "a comment inside a round";
+            EXPECT_EQ(file[i], "* Round " + std::to_string(order.size() / teams + 1));
+            continue;
+        }
+        order.push_back(std::stoi(file[i]));
+    }
+    return order;
+}
+
+struct ordercase {
+    const char* args;
+    int teams;
+    std::vector<int> order;
+};
+
+const ordercase orders[] = {
+    {"3 3 linear", 3, {1, 2, 3, 1, 2, 3, 1, 2, 3}},
+    {"3 3", 3, {1, 2, 3, 3, 2, 1, 1, 2, 3}},
+    {"3 5 trr", 3, {1, 2, 3, 3, 2, 1, 3, 2, 1, 1, 2, 3, 3, 2, 1}},
+    {"3 3 third-round-reversal", 3, {1, 2, 3, 3, 2, 1, 3, 2, 1}},
+    {"3 2 snake 2.1=1 1.3=2", 3, {1, 2, 2, 1, 2, 1}},
+    {"1 3", 1, {1, 1, 1}},
+};
+
+TEST(LeagueOrder, WritesEachStyleWithTradesAndARoundComment) {
+    for (const ordercase& c : orders) {
+        result r = pkwtool(scratch(), std::string("league order ") + c.args);
+        ASSERT_EQ(r.code, 0) << c.args << "\n" << r.err;
+        EXPECT_EQ(lines(r.out)[0], std::to_string(c.order.size() / c.teams)) << c.args;
+        EXPECT_EQ(picks(r.out, c.teams), c.order) << c.args;
+    }
+    result traded = pkwtool(scratch(), "league order 3 1 1.2=3");
+    EXPECT_NE(traded.out.find("\n3 traded from team 2\n"), std::string::npos) << traded.out;
+}
+
+TEST(LeagueOrder, RefusesWhatNoDraftCanHave) {
+    for (const char* args : {"0 3", "3 0", "200 200", "3", "3 3 zigzag", "3 3 4.1=2", "3 3 1.4=2",
+                             "3 3 1.1=4", "3 3 1.1=0", "3 3 1.1=2 1.1=3", "3 3 1.1", "3 3 -o"}) {
+        result r = pkwtool(scratch(), std::string("league order ") + args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_NE(r.err, "") << args;
+    }
+}
+
+// What the program itself puts on the board, pick by pick: the team names
+// are single letters, so the middle cell of the upper row tells the team.
+std::vector<char> teamsshown(const std::string& dir, int picks) {
+    std::vector<uint8_t> lights = readfile(dir + "/LIGHTS.PIC");
+    uint32_t charsize = lights[19] | lights[20] << 8;
+    std::map<std::string, char> letters;
+    for (char ch = 'W'; ch <= 'Z'; ch++) {
+        const uint8_t* block = &lights[21 + (ch - '0') * charsize];
+        uint32_t w = (block[0] | block[1] << 8) + 1, h = (block[2] | block[3] << 8) + 1;
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08lx", crc32(0, block, 4 + h * 4 * ((w + 7) / 8)));
+        letters[crc] = ch;
+    }
+    std::string keys = "x";
+    for (int p = 1; p < picks; p++) keys += " enter";
+    result r = simulate(dir, "--keys \"" + keys + " esc x\" --trace trace.txt");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    std::vector<char> shown;
+    std::istringstream trace(readtext(dir + "/trace.txt"));
+    for (std::string time, what, x, y, w, h, crc; trace >> time >> what;) {
+        if (what != "put") {
+            std::getline(trace, crc);
+            continue;
+        }
+        trace >> x >> y >> w >> h >> crc;
+        if (x == "297" && y == "0" && letters.count(crc)) shown.push_back(letters[crc]);
+    }
+    return shown;
+}
+
+TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    std::string dir = scratch();
+    ASSERT_EQ(pkwtool(dir, "pictures make .").code, 0);
+    ASSERT_EQ(pkwtool(dir, "league names 30 -o NAMES.PKW", "W\nX\nY\nZ\n").code, 0);
+    ASSERT_EQ(pkwtool(dir, "league order 4 4 trr 3.2=1 -o ROUNDS.PKW").code, 0);
+    std::vector<char> expected = {'W', 'X', 'Y', 'Z', 'Z', 'Y', 'X', 'W', 'Z', 'W', 'X', 'W', 'W', 'X', 'Y', 'Z'};
+    EXPECT_EQ(teamsshown(dir, 16), expected);
+}
+
+// ---------------------------------------------------------------- the sample league
+
+TEST(SampleLeague, ItsFilesAreWhatTheToolWrites) {
+    std::string dir = scratch();
+    result names = pkwtool(dir, "league names 90", readtext(std::string(EXAMPLES) + "/teams.txt"));
+    ASSERT_EQ(names.code, 0) << names.err;
+    EXPECT_EQ(names.out, readtext(std::string(EXAMPLES) + "/NAMES.PKW"));
+    result order = pkwtool(dir, "league order 12 15 snake");
+    ASSERT_EQ(order.code, 0) << order.err;
+    EXPECT_EQ(order.out, readtext(std::string(EXAMPLES) + "/ROUNDS.PKW"));
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+// pkwtool's command line: which command runs, and the help for each.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/pkwtool.h"
+
+namespace {
+
+// ---------------------------------------------------------------- help texts
+
+constexpr const char* overview =
+    "usage: pkwtool COMMAND [ARGS]\n"
+    "\n"
+    "Makes and checks the four files that Pickwatch reads from the folder it runs in.\n"
+    "\n"
+    "  pictures make DIR                 write our LIGHTS.PIC and LEDNUMS.PIC into DIR\n"
+    "  pictures export FILE.PIC DIR      every image of a picture file as PNG, plus picture.txt\n"
+    "  pictures import DIR FILE.PIC      build a picture file back from an exported DIR\n"
+    "  league check [DIR]                check NAMES.PKW and ROUNDS.PKW as Pickwatch reads them\n"
+    "  league names SECONDS [-o FILE]    write NAMES.PKW from team names on stdin\n"
+    "  league order TEAMS ROUNDS [STYLE] [R.P=T ...] [-o FILE]\n"
+    "                                    write ROUNDS.PKW: linear, snake or trr order\n"
+    "\n"
+    "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
+    "stderr and exit code 1. A command line that cannot be run: exit code 2.\n";
+
+struct command {
+    const char* group;
+    const char* name;
+    void (*run)(const std::vector<std::string>&);
+    const char* help;
+};
+
+const command commands[] = {
+    {"pictures", "make", tool::picturesmake,
+     "usage: pkwtool pictures make DIR\n"
+     "\n"
+     "Writes Pickwatch's own LIGHTS.PIC and LEDNUMS.PIC into DIR (made if missing),\n"
+     "drawn by this program: a board of round bulbs (5 x 7 to a character, warm yellow\n"
+     "when lit, faint when unlit) and red seven-segment LED digits with a colon. Both\n"
+     "files carry the same 16-colour palette; the bytes are the same on every run.\n"},
+    {"pictures", "export", tool::picturesexport,
+     "usage: pkwtool pictures export FILE.PIC DIR [--kind lights|leds]\n"
+     "\n"
+     "Writes every image of a picture file into DIR as a PNG in the colours the\n"
+     "program shows it in, and DIR/picture.txt with the palette, the block sizes and\n"
+     "the list of images. LIGHTS.PIC gives glyph00.png to glyph42.png (and more, if\n"
+     "the file has more glyphs); LEDNUMS.PIC gives digit0.png to digit9.png and\n"
+     "colon.png. The kind is taken from the file's name (LIGHTS.PIC or LEDNUMS.PIC,\n"
+     "in any case) unless --kind gives it. Bytes that no PNG can show (spare bytes\n"
+     "after an image, bits beyond its width, a block that is no whole image, bytes\n"
+     "after the last block) are kept in picture.txt, so that import gives back the\n"
+     "same file.\n"},
+    {"pictures", "import", tool::picturesimport,
+     "usage: pkwtool pictures import DIR FILE.PIC\n"
+     "\n"
+     "Builds a picture file from DIR/picture.txt and the PNGs it lists (as written by\n"
+     "export; redraw the PNGs in any paint program). Every pixel must have one of the\n"
+     "palette's colours (listed in picture.txt); any other colour is refused, naming\n"
+     "the file and the pixel. Palette changes go in picture.txt's palette line (EGA\n"
+     "colour values 0-63). Images may change size; the blocks grow to fit. A file\n"
+     "that Pickwatch would refuse (fewer than 43 glyphs, an LED image over 11330\n"
+     "bytes) is not written. FILE.PIC is replaced only when the new one is complete.\n"},
+    {"league", "check", tool::leaguecheck,
+     "usage: pkwtool league check [DIR]\n"
+     "\n"
+     "Reads DIR/NAMES.PKW and DIR/ROUNDS.PKW (DIR defaults to the current folder)\n"
+     "exactly as Pickwatch does, and reports on stderr every problem it finds, each\n"
+     "as FILE:LINE: (lines counted from 1), not only the first one as Pickwatch does.\n"
+     "Notes point out what is accepted but may not be meant. Then it prints a\n"
+     "summary on stdout: time per pick, every team's two rows as the board shows\n"
+     "them, rounds, picks per team and the order round by round.\n"
+     "Exit code 0 when Pickwatch would accept the files, 1 otherwise.\n"},
+    {"league", "names", tool::leaguenames,
+     "usage: pkwtool league names SECONDS [-o FILE]\n"
+     "\n"
+     "Writes a NAMES.PKW for a time per pick of SECONDS (1-599) and the team names\n"
+     "read from stdin, one a line, in team order (blank lines are skipped). A name\n"
+     "of up to 13 characters takes the upper row; a longer one is split at a space:\n"
+     "as many words on the upper row as fit, the rest on the lower. Put a '|' in a\n"
+     "name to choose the split yourself (\"Bay|Gulls\"). Letters, digits, space and\n"
+     "! ' - . : are allowed; letters are written in capitals, as the board shows\n"
+     "them. A name that does not fit or has another character is refused. The file\n"
+     "goes to stdout, or to FILE (replaced only when everything is right).\n"},
+    {"league", "order", tool::leagueorder,
+     "usage: pkwtool league order TEAMS ROUNDS [STYLE] [R.P=T ...] [-o FILE]\n"
+     "\n"
+     "Writes a ROUNDS.PKW for TEAMS teams and ROUNDS rounds, with a comment line\n"
+     "(\"* Round N\") before every round. STYLE is one of:\n"
+     "  linear   every round runs 1, 2, ... TEAMS\n"
+     "  snake    odd rounds run 1 to TEAMS, even rounds TEAMS to 1 (the default)\n"
+     "  trr      snake with third-round reversal: round 3 runs like round 2, and\n"
+     "           the rounds alternate from there\n"
+     "A traded pick is given as R.P=T: pick P of round R (both from 1) goes to team\n"
+     "T; the line notes the team it came from. The file goes to stdout, or to FILE.\n"},
+};
+
+// ---------------------------------------------------------------- dispatch
+
+bool wantshelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) tool::usage("no command given");
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+        std::fputs(overview, stdout);
+        return 0;
+    }
+    for (const command& cmd : commands) {
+        if (args[0] != cmd.group) continue;
+        if (args.size() < 2) tool::usage(std::string("missing a ") + cmd.group + " command");
+        if (args[1] == "--help" || args[1] == "-h") {
+            std::fputs(overview, stdout);
+            return 0;
+        }
+        if (args[1] != cmd.name) continue;
+        std::vector<std::string> rest(args.begin() + 2, args.end());
+        if (wantshelp(rest)) {
+            std::fputs(cmd.help, stdout);
+            return 0;
+        }
+        cmd.run(rest);
+        return 0;
+    }
+    tool::usage("unknown command: " + args[0] + (args.size() > 1 ? " " + args[1] : ""));
+}
