@@ -1,0 +1,45 @@
+// What the PC keyboard gave for a key: the characters that getch returns.
+// Printable characters arrive as typed text (so the desktop's layout, Shift
+// and Caps Lock decide them); every other key is mapped from its key code.
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+namespace sdlkeys {
+
+// One key's characters: none, one, or 0 and a scan code for an extended key.
+struct keychars {
+    uint8_t count;
+    std::array<uint8_t, 2> bytes;
+};
+
+// A key going down, including its repeats. Printable keys other than Space
+// give nothing here: their character comes with the text that follows.
+keychars fromkeydown(SDL_Keycode key, uint16_t modifiers);
+
+// One typed character, a Unicode code point. Characters that a DOS keyboard
+// could not give ASCII for arrive as '?', so that they still count as a key.
+keychars fromtext(uint32_t codepoint);
+
+// Decodes the code points of one text event, calling take for each; a
+// malformed sequence gives U+FFFD and decoding goes on after it.
+template <typename Take>
+void decodeutf8(const char* text, Take take);
+
+// Keys the back end handles itself and never passes on.
+bool isinterrupt(SDL_Keycode key, uint16_t modifiers);       // Ctrl+C, Ctrl+Break
+bool isfullscreentoggle(SDL_Keycode key, uint16_t modifiers);  // Alt+Enter
+
+// ---------------------------------------------------------------- utf-8
+
+uint32_t nextcodepoint(const unsigned char*& text);
+
+template <typename Take>
+void decodeutf8(const char* text, Take take) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p) take(nextcodepoint(p));
+}
+
+}  // namespace sdlkeys

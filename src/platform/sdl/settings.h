@@ -1,0 +1,24 @@
+// The PICKWATCH_* environment settings of the SDL program.
+#pragma once
+#include <string>
+
+namespace sdlsettings {
+
+struct settings {
+    bool windowed = false;  // PICKWATCH_WINDOWED=1: a resizable window, not full screen
+    bool aspect = true;     // PICKWATCH_ASPECT=0: square pixels instead of the 4:3 shape
+    int scale = 0;          // PICKWATCH_SCALE=N: window size N times the picture; 0 = fit the desktop
+    int display = 0;        // PICKWATCH_DISPLAY=N: the monitor, 0 the first
+    int volume = 50;        // PICKWATCH_VOLUME: 0 to 100
+    std::string trace;      // PICKWATCH_TRACE=FILE: the timestamped event log
+};
+
+inline constexpr int maxscale = 16;
+inline constexpr int maxdisplay = 63;
+
+// Reads each setting with lookup (getenv, or a table in a test). An unset or
+// empty setting keeps its default; a value that is not allowed ends the
+// program with a message on stderr and exit code 2, before anything starts.
+settings readsettings(const char* (*lookup)(const char*));
+
+}  // namespace sdlsettings

@@ -1,0 +1,111 @@
+// The PC speaker through SDL audio. The program's sound and nosound calls
+// are stamped with the time they were made; the audio thread places them in
+// the sample stream at the same distances, so a 50 ms beep lasts 50 ms
+// whatever the size of the audio buffers. Without an audio device the
+// program runs silently.
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/tone.h"
+#include "platform/speaker.h"
+
+namespace sdlback {
+
+struct change {
+    double time;
+    unsigned hz;
+    int64_t position;  // in the stream, -1 until placed
+};
+
+static struct {
+    SDL_AudioDeviceID device;
+    int rate;
+    sdltone::generator tone;
+    sdltone::placement last;
+    int64_t written;                // samples given to the device so far
+    std::array<change, 64> queue;   // waiting changes, a ring
+    size_t first, count;
+} audio;
+
+// ---------------------------------------------------------------- audio thread
+
+static void fill(void*, Uint8* stream, int bytes) {
+    int16_t* out = reinterpret_cast<int16_t*>(stream);
+    int64_t samples = bytes / 2, done = 0;
+    int64_t maxahead = audio.rate / 10;
+    while (audio.count) {
+        change& next = audio.queue[audio.first];
+        if (next.position < 0)
+            next.position = sdltone::placechange(audio.last, next.time, next.hz,
+                                                 audio.written + done, audio.rate, maxahead);
+        if (next.position >= audio.written + samples) break;  // in a later buffer
+        int64_t upto = std::max(next.position - audio.written, done);
+        sdltone::render(audio.tone, {out + done, size_t(upto - done)});
+        done = upto;
+        sdltone::settone(audio.tone, next.hz);
+        audio.first = (audio.first + 1) % audio.queue.size();
+        audio.count--;
+    }
+    sdltone::render(audio.tone, {out + done, size_t(samples - done)});
+    audio.written += samples;
+}
+
+// ---------------------------------------------------------------- device
+
+void openaudio() {
+    // Audio libraries complain on stderr about a missing sound card; a
+    // machine without one runs silently and says nothing.
+    quietstderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    // 5 ms: a change is heard soon after it is made. Exactly 5 ms, too, so
+    // that SDL's disk driver, which paces its writes in whole milliseconds,
+    // keeps to real time.
+    want.samples = 240;
+    want.callback = fill;
+    audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio.device) return;
+    audio.rate = have.freq;
+    audio.tone = sdltone::makegenerator(audio.rate, config.volume);
+    audio.last = {-1, 0, 0};
+    SDL_PauseAudioDevice(audio.device, 0);
+    trace("audio %d", audio.rate);
+}
+
+void closeaudio() {
+    if (!audio.device) return;
+    SDL_CloseAudioDevice(audio.device);
+    audio.device = 0;
+}
+
+static void changetone(unsigned hz) {
+    if (!audio.device) return;
+    SDL_LockAudioDevice(audio.device);
+    if (audio.count == audio.queue.size()) {  // the device has stalled: keep the newest
+        audio.first = (audio.first + 1) % audio.queue.size();
+        audio.count--;
+    }
+    audio.queue[(audio.first + audio.count) % audio.queue.size()] = {elapsed(), hz, -1};
+    audio.count++;
+    SDL_UnlockAudioDevice(audio.device);
+}
+
+}  // namespace sdlback
+
+// ---------------------------------------------------------------- speaker
+
+void pc::sound(unsigned hz) {
+    sdlback::trace("sound %u", hz);
+    sdlback::changetone(hz);
+}
+
+void pc::nosound() {
+    sdlback::trace("nosound");
+    sdlback::changetone(0);
+}

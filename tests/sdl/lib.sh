@@ -1,0 +1,78 @@
+# Shared by the tests that run the real program: waiting without fixed
+# sleeps, finding the window, typing keys.
+
+# Generous limits: a busy CI machine may be slow to start a window.
+timeout_seconds=${PICKWATCH_TEST_TIMEOUT:-60}
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${lastnote:-}" ] && echo "($lastnote)" >&2
+    for file in "$work"/err.txt "$work"/trace.log; do
+        [ -f "$file" ] && { echo "--- $file (last lines)" >&2; tail -n 20 "$file" >&2; }
+    done
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    exit 1
+}
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool was not found (Debian packages: xvfb, xdotool, x11-apps, imagemagick)"
+    done
+}
+
+# waitfor DESCRIPTION COMMAND...: runs COMMAND every tenth of a second until
+# it succeeds, or fails the test after the time limit.
+waitfor() {
+    local awaited=$1 deadline
+    shift
+    deadline=$(($(date +%s) + timeout_seconds))
+    until "$@"; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "gave up waiting for $awaited"
+        if [ -n "${pid:-}" ] && ! kill -0 "$pid" 2>/dev/null; then
+            "$@" && return 0
+            fail "the program ended while waiting for $awaited"
+        fi
+        sleep 0.1
+    done
+}
+
+# How many lines of the trace contain the word.
+tracecount() {
+    if [ -f "$work/trace.log" ]; then grep -c " $1" "$work/trace.log"; else echo 0; fi
+}
+hastrace() { [ "$(tracecount "$1")" -ge "$2" ]; }
+
+# Starts the program in the background in the fixture folder; sets pid and wid.
+startprogram() {
+    (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
+        >"$work/out.txt" 2>"$work/err.txt") &
+    pid=$!
+    waitfor "the first picture" hastrace present 1
+    wid=$(timeout "$timeout_seconds" xdotool search --sync --onlyvisible --name '^Pickwatch$' | head -n 1)
+    [ -n "$wid" ] || fail "no window named Pickwatch"
+    xdotool windowfocus --sync "$wid" || fail "could not give the window the keyboard"
+}
+
+# Types keys (xdotool names) one after another, and waits until the program
+# has read the number of characters given (an extended key is two).
+typekeys() {
+    local chars=$1 before
+    shift
+    before=$(tracecount key)
+    xdotool key --delay 20 "$@"
+    waitfor "the program to read $chars more characters" hastrace key $((before + chars))
+}
+
+# Waits for the program to end and checks its exit code.
+expectexit() {
+    local code deadline
+    deadline=$(($(date +%s) + timeout_seconds))
+    while kill -0 "$pid" 2>/dev/null; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "the program did not end"
+        sleep 0.1
+    done
+    wait "$pid"
+    code=$?
+    pid=""
+    [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
+}

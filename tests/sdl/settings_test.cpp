@@ -1,0 +1,84 @@
+// The PICKWATCH_* settings: defaults, allowed values, and the message and
+// exit code for every value that is not allowed.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/sdl/settings.h"
+
+using namespace sdlsettings;
+
+static std::map<std::string, std::string> environment;
+
+static const char* lookup(const char* name) {
+    auto found = environment.find(name);
+    return found == environment.end() ? nullptr : found->second.c_str();
+}
+
+static settings readwith(std::map<std::string, std::string> values) {
+    environment = std::move(values);
+    return readsettings(lookup);
+}
+
+TEST(Settings, Defaults) {
+    settings got = readwith({});
+    EXPECT_FALSE(got.windowed);
+    EXPECT_TRUE(got.aspect);
+    EXPECT_EQ(got.scale, 0);
+    EXPECT_EQ(got.display, 0);
+    EXPECT_EQ(got.volume, 50);
+    EXPECT_EQ(got.trace, "");
+    // An empty value is the same as none.
+    got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
+    EXPECT_EQ(got.scale, 0);
+    EXPECT_EQ(got.volume, 50);
+    EXPECT_TRUE(got.aspect);
+}
+
+TEST(Settings, AllowedValues) {
+    settings got = readwith({{"PICKWATCH_WINDOWED", "1"}, {"PICKWATCH_ASPECT", "0"},
+                             {"PICKWATCH_SCALE", "16"}, {"PICKWATCH_DISPLAY", "2"},
+                             {"PICKWATCH_VOLUME", "0"}, {"PICKWATCH_TRACE", "/tmp/run log"}});
+    EXPECT_TRUE(got.windowed);
+    EXPECT_FALSE(got.aspect);
+    EXPECT_EQ(got.scale, 16);
+    EXPECT_EQ(got.display, 2);
+    EXPECT_EQ(got.volume, 0);
+    EXPECT_EQ(got.trace, "/tmp/run log");
+    got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
+                    {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}});
+    EXPECT_FALSE(got.windowed);
+    EXPECT_EQ(got.scale, 1);
+    EXPECT_EQ(got.volume, 100);
+    EXPECT_TRUE(got.aspect);
+}
+
+TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct refused {
+        const char* name;
+        const char* value;
+        const char* says;
+    } const cases[] = {
+        {"PICKWATCH_SCALE", "0", "from 1 to 16"},
+        {"PICKWATCH_SCALE", "17", "from 1 to 16"},
+        {"PICKWATCH_SCALE", "2x", "from 1 to 16"},
+        {"PICKWATCH_SCALE", "-1", "from 1 to 16"},
+        {"PICKWATCH_SCALE", " 2", "from 1 to 16"},
+        {"PICKWATCH_SCALE", "99999999999999999999999", "from 1 to 16"},
+        {"PICKWATCH_VOLUME", "101", "from 0 \\(silent\\) to 100"},
+        {"PICKWATCH_VOLUME", "loud", "from 0 \\(silent\\) to 100"},
+        {"PICKWATCH_VOLUME", "50%", "from 0 \\(silent\\) to 100"},
+        {"PICKWATCH_WINDOWED", "yes", "use 0 or 1"},
+        {"PICKWATCH_WINDOWED", "2", "use 0 or 1"},
+        {"PICKWATCH_ASPECT", "4:3", "use 0 or 1"},
+        {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},
+        {"PICKWATCH_DISPLAY", "HDMI-1", "from 0 \\(the first\\) to 63"},
+    };
+    for (const auto& c : cases) {
+        std::string message = std::string("pickwatch: ") + c.name + "=\".*\" is not allowed: .*" + c.says;
+        EXPECT_EXIT(readwith({{c.name, c.value}}), testing::ExitedWithCode(2), message)
+            << c.name << "=" << c.value;
+    }
+}
