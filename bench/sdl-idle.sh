@@ -3,7 +3,8 @@
 # the clock running, and prints what it costs and how quickly it shows:
 # CPU use (from /proc), peak memory, the time from launch to the first
 # picture, and the delay from each second's start to the frame that shows
-# its new digit (from the program's PICKWATCH_TRACE log).
+# its new digit (from the program's PICKWATCH_TRACE log); and, for scale, what
+# the loop's one-millisecond waits alone cost on this machine.
 #   bench/sdl-idle.sh [BUILD_DIR] [SECONDS]
 # PICKWATCH_* settings given to it pass on to the program (the default is full
 # screen). Needs the Debian packages xvfb and xdotool. Prints figures; never
@@ -38,9 +39,10 @@ cpu1=$(cputime) wall1=$(date +%s%N)
 peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
 xdotool key Escape x
 wait "$pid"
+read -r floor floorwaits < <("$build/sdl-waitfloor" 10)
 
 awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v peak="$peak" \
-    -v launched="$launched" -v seconds="$seconds" \
+    -v launched="$launched" -v seconds="$seconds" -v floor="$floor" -v floorwaits="$floorwaits" \
     -v screen="$([ "${PICKWATCH_WINDOWED:-0}" = 1 ] && echo "in a window" || echo "full screen")" '
     $2 == "start" { started = $3 }
     $2 == "present" && !first { first = $1 }
@@ -51,6 +53,7 @@ awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v 
     END {
         printf "pickwatch, %s on Xvfb (1280x1024), clock running for %d s\n", screen, seconds
         printf "  CPU use:               %.2f %% of one core\n", 100 * cpu / ticks / (wall / 1e9)
+        printf "  1 ms waits alone:      %.2f %% of one core (%d waits a second, no program)\n", floor, floorwaits
         printf "  peak RSS:              %.1f MB\n", peak / 1024
         printf "  launch to main:        %.1f ms\n", (started - launched) / 1e6
         printf "  launch to first frame: %.1f ms\n", (started - launched) / 1e6 + first * 1000

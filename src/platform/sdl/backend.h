@@ -40,9 +40,8 @@ bool windowopen();
 int displayconnection();
 bool presentedsince(double time);  // a present was made after that time
 void presentifchanged();
-void markchanged();
+void markchanged();  // the whole output is due again
 void togglefullscreen();
-void resettextures();
 void closewindow();
 
 // ---------------------------------------------------------------- audio

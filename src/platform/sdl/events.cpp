@@ -64,8 +64,8 @@ void handleevent(const SDL_Event& event) {
         sdlkeys::decodeutf8(event.text.text,
                             [](uint32_t codepoint) { keep(sdlkeys::fromtext(codepoint)); });
         break;
-    case SDL_RENDER_TARGETS_RESET: markchanged(); break;
-    case SDL_RENDER_DEVICE_RESET: resettextures(); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: markchanged(); break;
     default: break;
     }
 }
@@ -73,19 +73,29 @@ void handleevent(const SDL_Event& event) {
 // ---------------------------------------------------------------- waiting for events
 
 // Asking SDL for events costs a dozen system calls on X11 even when there are
-// none, and the clock loop asks a thousand times a second. So a wait first
-// watches the display connection itself, which costs one call, and asks SDL
-// only when something arrived; and after each present (whose replies may
-// bring events along) and at least every pumpinterval seconds in any case.
-static constexpr double pumpinterval = 0.05;
+// none, and the clock loop asks a thousand times a second. So a wait watches
+// the display connection itself, which costs one call, and asks SDL only when
+// something arrived; and after each present (Xlib may have read events while
+// it waited for the server's reply) and every pumpinterval seconds in any case.
+static constexpr double pumpinterval = 0.1;
 static double lastpump = -1;
+
+// True when an event was handled.
+static bool pumpevents() {
+    bool any = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        handleevent(event);
+        any = true;
+    }
+    lastpump = elapsed();
+    return any;
+}
 
 void handleevents() {
     checksignals();
     if (!windowopen()) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) handleevent(event);
-    lastpump = elapsed();
+    pumpevents();
     checksignals();
 }
 
@@ -100,13 +110,15 @@ void waitforevents(int milliseconds) {
     }
     presentifchanged();
     int connection = displayconnection();
-    if (connection >= 0 && !pumpdue()) {
-        pollfd watched{connection, POLLIN, 0};
-        if (poll(&watched, 1, milliseconds) > 0) handleevents();
+    if (connection >= 0) {
+        if (!(pumpdue() && pumpevents())) {
+            pollfd watched{connection, POLLIN, 0};
+            if (poll(&watched, 1, milliseconds) > 0) pumpevents();
+        }
     } else {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, milliseconds)) handleevent(event);
-        handleevents();
+        pumpevents();
     }
     checksignals();
 }

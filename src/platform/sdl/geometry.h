@@ -25,7 +25,9 @@ struct layout {
 };
 
 // outw and outh are the output's pixels; maxtexture limits the enlarged
-// picture's sides (the renderer's largest texture).
+// picture's sides (the largest texture of a renderer that holds it), or is
+// nolimit.
+inline constexpr int nolimit = 1 << 30;
 layout fitpicture(int outw, int outh, bool aspect, int maxtexture);
 
 // A window's size for a scale factor.

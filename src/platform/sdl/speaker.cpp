@@ -70,7 +70,10 @@ void openaudio() {
     want.samples = 240;
     want.callback = fill;
     audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio.device) return;
+    if (!audio.device) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // ends the threads that watch for sound cards
+        return;
+    }
     audio.rate = have.freq;
     audio.tone = sdltone::makegenerator(audio.rate, config.volume);
     audio.last = {-1, 0, 0};

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "platform/graphics.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/geometry.h"
+#include "platform/sdl/scaler.h"
 #include "platform/video.h"
 
 namespace sdlback {
@@ -17,20 +19,21 @@ namespace sdlback {
 using sdlgeometry::picturewidth;
 using sdlgeometry::pictureheight;
 
+// The window's own pixels (SDL's window surface) are drawn here directly,
+// and only the part of them that changed is sent to the display: a new
+// second redraws one digit's area, not the screen.
 static struct {
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* frame;     // the framebuffer in its colours, 640x350
-    SDL_Texture* enlarged;  // the frame after the whole-number enlargement
-    sdlgeometry::layout layout;
-    int outw, outh;         // the output size that layout was made for
-    int maxtexture;
-    bool targets;           // the renderer can draw into a texture
+    SDL_Surface* surface;   // the window's pixels, as last fetched
+    SDL_Surface* staging;   // 32-bit pixels when the window's own are not 32-bit, or null
+    sdlscaler::scaler scaler;
+    int outw, outh;         // the output size that scaler was made for
+    std::array<uint32_t, 16> colours;  // the palette as output pixels
+    std::vector<sdlgeometry::rect> changes;  // picture areas drawn since the last present
+    bool whole;             // the whole output is due: new window, size, palette
     bool fullscreen;
-    bool changed;
     double lastpresent;     // when the last frame was presented
     int connection;         // the X11 display connection, or -1
-    std::array<uint32_t, picturewidth * pictureheight> colours;
 } video;
 
 // ---------------------------------------------------------------- detecting
@@ -80,27 +83,16 @@ static int chosendisplay() {
 
 static void cursorforscreen() { SDL_ShowCursor(video.fullscreen ? SDL_DISABLE : SDL_ENABLE); }
 
-static bool maketextures() {
-    video.frame = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, picturewidth, pictureheight);
-    if (!video.frame) return false;
-    SDL_SetTextureScaleMode(video.frame, SDL_ScaleModeNearest);
-    video.outw = video.outh = 0;  // the enlarged texture is made at the next present
-    return true;
-}
-
-static void droptextures() {
-    if (video.enlarged) SDL_DestroyTexture(video.enlarged);
-    if (video.frame) SDL_DestroyTexture(video.frame);
-    video.enlarged = video.frame = nullptr;
+static void dropstaging() {
+    if (video.staging) SDL_FreeSurface(video.staging);
+    video.staging = nullptr;
 }
 
 void closewindow() {
-    droptextures();
-    if (video.renderer) SDL_DestroyRenderer(video.renderer);
+    dropstaging();
     if (video.window) SDL_DestroyWindow(video.window);
-    video.renderer = nullptr;
     video.window = nullptr;
+    video.surface = nullptr;
     SDL_ShowCursor(SDL_ENABLE);
 }
 
@@ -121,6 +113,16 @@ static int findconnection() {
     return -1;
 }
 
+// On X11 the window's pixels go to the server in shared memory, and only the
+// changed rectangles at that; SDL would otherwise keep them in an OpenGL
+// texture and redraw the whole window for each change, which without a
+// graphics card (Mesa's software OpenGL) costs milliseconds of every core.
+// Other video drivers keep SDL's choice; a setting of the variable wins.
+static void preferplainpixels() {
+    if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 static bool openwindow() {
     int display = chosendisplay();
     SDL_Rect usable{0, 0, 1024, 768};
@@ -135,17 +137,11 @@ static bool openwindow() {
                                     sdlgeometry::windowwidth(scale),
                                     sdlgeometry::windowheight(scale, config.aspect), flags);
     if (!video.window) return failedwindow("no window");
-    video.renderer = SDL_CreateRenderer(video.window, -1, 0);
-    if (!video.renderer) video.renderer = SDL_CreateRenderer(video.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!video.renderer) return failedwindow("no renderer");
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(video.renderer, &info);
-    video.targets = info.flags & SDL_RENDERER_TARGETTEXTURE;
-    video.maxtexture = std::min(info.max_texture_width, info.max_texture_height);
-    if (video.maxtexture <= 0) video.maxtexture = 8192;
-    if (!maketextures()) return failedwindow("no texture");
+    preferplainpixels();
+    if (!SDL_GetWindowSurface(video.window)) return failedwindow("no pixels for the window");
     cursorforscreen();
     video.connection = findconnection();
+    video.outw = video.outh = 0;
     SDL_StartTextInput();
     SDL_RaiseWindow(video.window);
     return true;
@@ -162,72 +158,117 @@ void togglefullscreen() {
     video.fullscreen = !video.fullscreen;
     SDL_SetWindowFullscreen(video.window, video.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     cursorforscreen();
-    video.changed = true;
-}
-
-void resettextures() {
-    if (!video.renderer) return;
-    droptextures();
-    if (!maketextures()) std::fprintf(stderr, "pickwatch: the screen was lost: %s\n", SDL_GetError());
-    video.changed = true;
+    video.whole = true;
 }
 
 // ---------------------------------------------------------------- presenting
 
-void markchanged() { video.changed = true; }
+void markchanged() { video.whole = true; }
 
-// Fits the picture to the output again when its size changed, and makes the
-// enlarged texture for the new factors.
-static void fittooutput() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(video.renderer, &w, &h);
-    if (w == video.outw && h == video.outh && (video.enlarged || !video.targets)) return;
-    video.outw = w;
-    video.outh = h;
-    video.layout = sdlgeometry::fitpicture(w, h, config.aspect, video.maxtexture);
-    if (video.enlarged) SDL_DestroyTexture(video.enlarged);
-    video.enlarged = nullptr;
-    if (!video.targets) return;
-    video.enlarged = SDL_CreateTexture(video.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET,
-                                       picturewidth * video.layout.prescalex,
-                                       pictureheight * video.layout.prescaley);
-    if (!video.enlarged) video.targets = false;  // then the frame is scaled directly
+// Keeps a few areas apart (a digit, a name, a light) and merges them into one
+// when more come; the whole picture is then at most one rectangle.
+static constexpr size_t mostareas = 8;
+
+static void markarea(sdlgeometry::rect area) {
+    if (video.whole) return;
+    if (video.changes.size() < mostareas) {
+        video.changes.push_back(area);
+        return;
+    }
+    int x0 = area.x, y0 = area.y, x1 = area.x + area.w, y1 = area.y + area.h;
+    for (const auto& r : video.changes) {
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.w);
+        y1 = std::max(y1, r.y + r.h);
+    }
+    video.changes.assign(1, {x0, y0, x1 - x0, y1 - y0});
 }
 
-static void colourframe() {
-    std::array<uint32_t, 16> colour;
-    for (int value = 0; value < 16; value++)
-        colour[value] = 0xFF000000u | pc::egargb(pc::screen.palette[value]);
-    for (size_t i = 0; i < video.colours.size(); i++) video.colours[i] = colour[pc::screen.pixels[i] & 15];
-    SDL_UpdateTexture(video.frame, nullptr, video.colours.data(), picturewidth * 4);
+// 32-bit pixels with a byte for each colour channel are drawn into directly;
+// anything else is drawn into a 32-bit copy and converted by SDL.
+static bool byteschannels(const SDL_PixelFormat* format) {
+    return format->BytesPerPixel == 4 && format->Rloss == 0 && format->Gloss == 0 && format->Bloss == 0 &&
+           format->Rshift % 8 == 0 && format->Gshift % 8 == 0 && format->Bshift % 8 == 0;
+}
+
+static SDL_Surface* drawingsurface() { return video.staging ? video.staging : video.surface; }
+
+static void mapcolours() {
+    const SDL_PixelFormat* format = drawingsurface()->format;
+    for (int value = 0; value < 16; value++) {
+        uint32_t rgb = pc::egargb(pc::screen.palette[value]);
+        video.colours[value] = SDL_MapRGB(format, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    }
+}
+
+// Fetches the window's pixels (SDL makes new ones after a resize) and fits the
+// picture to them again when their size changed. False when there are none.
+static bool fittooutput() {
+    SDL_Surface* surface = SDL_GetWindowSurface(video.window);
+    if (!surface || surface->w < 1 || surface->h < 1) return false;  // none, or minimised
+    if (surface == video.surface && surface->w == video.outw && surface->h == video.outh) return true;
+    video.surface = surface;
+    video.outw = surface->w;
+    video.outh = surface->h;
+    video.scaler = sdlscaler::makescaler(sdlgeometry::fitpicture(surface->w, surface->h, config.aspect,
+                                                                 sdlgeometry::nolimit));
+    dropstaging();
+    if (!byteschannels(surface->format)) {
+        video.staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!video.staging) return false;
+    }
+    video.whole = true;
+    return true;
+}
+
+static SDL_Rect drawarea(sdlgeometry::rect area) {
+    SDL_Surface* target = drawingsurface();
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    sdlgeometry::rect done =
+        sdlscaler::draw(video.scaler, pc::screen.pixels, video.colours, area,
+                        {static_cast<uint32_t*>(target->pixels), target->pitch / 4});
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect rect{done.x, done.y, done.w, done.h};
+    if (video.staging && rect.w > 0) {
+        SDL_Rect to = rect;
+        SDL_BlitSurface(video.staging, &rect, video.surface, &to);
+    }
+    return rect;
+}
+
+static void presentwhole() {
+    mapcolours();
+    SDL_FillRect(drawingsurface(), nullptr, SDL_MapRGB(drawingsurface()->format, 0, 0, 0));
+    if (video.staging) SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
+    drawarea({0, 0, picturewidth, pictureheight});
+    SDL_UpdateWindowSurface(video.window);
+}
+
+static void presentchanges() {
+    std::array<SDL_Rect, mostareas> rects;
+    int count = 0;
+    for (const auto& area : video.changes) {
+        SDL_Rect done = drawarea(area);
+        if (done.w > 0 && done.h > 0) rects[size_t(count++)] = done;
+    }
+    if (count) SDL_UpdateWindowSurfaceRects(video.window, rects.data(), count);
 }
 
 static void present() {
-    if (!video.frame) return;
-    fittooutput();
-    colourframe();
-    SDL_Texture* picture = video.frame;
-    if (video.enlarged) {
-        SDL_SetRenderTarget(video.renderer, video.enlarged);
-        SDL_RenderCopy(video.renderer, video.frame, nullptr, nullptr);
-        SDL_SetRenderTarget(video.renderer, nullptr);
-        picture = video.enlarged;
-    }
-    SDL_SetTextureScaleMode(picture, video.layout.exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetRenderDrawColor(video.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(video.renderer);
-    auto [x, y, w, h] = video.layout.dest;
-    SDL_Rect dest{x, y, w, h};
-    SDL_RenderCopy(video.renderer, picture, nullptr, &dest);
-    SDL_RenderPresent(video.renderer);
-    video.changed = false;
+    if (!fittooutput()) return;
+    if (video.whole)
+        presentwhole();
+    else
+        presentchanges();
+    video.whole = false;
+    video.changes.clear();
     video.lastpresent = elapsed();
     trace("present");
 }
 
 void presentifchanged() {
-    if (video.changed && video.window) present();
+    if ((video.whole || !video.changes.empty()) && video.window) present();
 }
 
 }  // namespace sdlback
@@ -240,19 +281,20 @@ int16_t detect() { return sdlback::displayfound() ? pc::VGA : pc::grNotDetected;
 
 bool setmode() {
     if (!sdlback::openwindow()) return false;
-    sdlback::video.changed = true;
+    sdlback::video.whole = true;
     sdlback::trace("mode graphics");
     return true;
 }
 
 void palettechanged() {
-    sdlback::video.changed = true;
+    sdlback::video.whole = true;
     sdlback::trace("palette");
 }
 
 void imageput(int x, int y, const uint8_t* block, bool drawn) {
     sdlback::checksignals();
-    if (drawn) sdlback::video.changed = true;
+    if (drawn)
+        sdlback::markarea({x, y, int(pc::imagewidth(block)), int(pc::imageheight(block))});
     if (sdlback::tracing())
         sdlback::trace("put %d %d %u %u%s", x, y, pc::imagewidth(block), pc::imageheight(block),
                        drawn ? "" : " skipped");

@@ -1,0 +1,106 @@
+// The picture's enlargement, computed straight from the framebuffer: no
+// enlarged copy of it is kept, because the whole-number step only repeats
+// pixels and each output pixel needs at most two picture columns and rows.
+#include "platform/sdl/scaler.h"
+
+#include <algorithm>
+
+namespace sdlscaler {
+
+using sdlgeometry::picturewidth;
+using sdlgeometry::pictureheight;
+
+// ---------------------------------------------------------------- sampling
+
+// The output's pixel centres mapped onto the enlarged picture (size
+// enlarged = source * factor), linear between the two nearest enlarged
+// pixels, then back to the source pixels they repeat. Whole numbers only, so
+// a part drawn again gives exactly the pixels the whole picture gave.
+static std::vector<sample> samples(int out, int source, int factor) {
+    int64_t enlarged = int64_t(source) * factor;
+    std::vector<sample> table(size_t(std::max(out, 0)));
+    for (int i = 0; i < out; i++) {
+        // position = ((2i + 1) * enlarged / out - 1) / 2, as a fraction over 2 * out
+        int64_t position = (2 * int64_t(i) + 1) * enlarged - out;
+        int64_t left = position < 0 ? 0 : position / (2 * int64_t(out));
+        int64_t fraction = position < 0 ? 0 : position % (2 * int64_t(out));
+        int64_t right = std::min(left + 1, enlarged - 1);
+        left = std::min(left, enlarged - 1);
+        auto first = uint16_t(left / factor), second = uint16_t(right / factor);
+        auto weight = uint16_t(first == second ? 0 : fraction * 256 / (2 * int64_t(out)));
+        table[size_t(i)] = {first, weight ? second : first, weight};
+    }
+    return table;
+}
+
+scaler makescaler(const sdlgeometry::layout& layout) {
+    return {layout, samples(layout.dest.w, picturewidth, layout.prescalex),
+            samples(layout.dest.h, pictureheight, layout.prescaley)};
+}
+
+// ---------------------------------------------------------------- areas
+
+// The first and one past the last output index whose samples touch source
+// indices [from, to).
+static std::pair<int, int> reach(const std::vector<sample>& table, int from, int to) {
+    int begin = -1, end = -1;
+    for (size_t i = 0; i < table.size(); i++) {
+        const sample& s = table[i];
+        if (s.second >= from && s.first < to) {
+            if (begin < 0) begin = int(i);
+            end = int(i) + 1;
+        }
+    }
+    return begin < 0 ? std::pair{0, 0} : std::pair{begin, end};
+}
+
+rect outputarea(const scaler& scaler, rect area) {
+    int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    int x1 = std::min(area.x + area.w, picturewidth), y1 = std::min(area.y + area.h, pictureheight);
+    if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+    auto [left, right] = reach(scaler.columns, x0, x1);
+    auto [top, bottom] = reach(scaler.rows, y0, y1);
+    if (left == right || top == bottom) return {0, 0, 0, 0};
+    const rect& dest = scaler.layout.dest;
+    return {dest.x + left, dest.y + top, right - left, bottom - top};
+}
+
+// ---------------------------------------------------------------- drawing
+
+// Blends each of the four bytes: (256 - weight) parts of a, weight parts of b.
+static inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
+    uint32_t keep = 256 - weight;
+    uint32_t even = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8 & 0x00FF00FFu;
+    uint32_t odd = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+    return even | odd;
+}
+
+static void drawrow(const scaler& scaler, const uint8_t* first, const uint8_t* second, uint32_t weight,
+                    const std::array<uint32_t, 16>& colours, int left, int right, uint32_t* out) {
+    for (int i = left; i < right; i++) {
+        const sample& c = scaler.columns[size_t(i)];
+        uint32_t top = colours[first[c.first] & 15];
+        if (c.weight) top = blend(top, colours[first[c.second] & 15], c.weight);
+        if (weight) {
+            uint32_t bottom = colours[second[c.first] & 15];
+            if (c.weight) bottom = blend(bottom, colours[second[c.second] & 15], c.weight);
+            top = blend(top, bottom, weight);
+        }
+        out[i - left] = top;
+    }
+}
+
+rect draw(const scaler& scaler, std::span<const uint8_t> pixels, const std::array<uint32_t, 16>& colours,
+          rect area, output out) {
+    rect done = outputarea(scaler, area);
+    const rect& dest = scaler.layout.dest;
+    int left = done.x - dest.x, right = left + done.w;
+    for (int y = done.y; y < done.y + done.h; y++) {
+        const sample& r = scaler.rows[size_t(y - dest.y)];
+        drawrow(scaler, &pixels[size_t(r.first) * picturewidth], &pixels[size_t(r.second) * picturewidth],
+                r.weight, colours, left, right, out.pixels + size_t(y) * size_t(out.pitch) + size_t(done.x));
+    }
+    return done;
+}
+
+}  // namespace sdlscaler
