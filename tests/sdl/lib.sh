@@ -10,7 +10,13 @@ fail() {
     for file in "$work"/err.txt "$work"/trace.log; do
         [ -f "$file" ] && { echo "--- $file (last lines)" >&2; tail -n 20 "$file" >&2; }
     done
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    # A program that does not end on SIGTERM (stuck in a library) must not
+    # outlive its test.
+    if [ -n "${pid:-}" ]; then
+        kill "$pid" 2>/dev/null
+        sleep 1
+        kill -9 "$pid" 2>/dev/null
+    fi
     exit 1
 }
 
