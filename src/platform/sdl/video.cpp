@@ -131,11 +131,16 @@ static bool openwindow() {
                              : sdlgeometry::defaultscale(usable.w, usable.h, config.aspect);
     video.fullscreen = !config.windowed;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    if (video.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    video.window = SDL_CreateWindow("Pickwatch", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                                    sdlgeometry::windowwidth(scale),
-                                    sdlgeometry::windowheight(scale, config.aspect), flags);
+    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                   int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), sdlgeometry::windowwidth(scale),
+                   sdlgeometry::windowheight(scale, config.aspect)};
+    // A full-screen window starts with the whole display's size and place, so
+    // that it fills the screen also where no window manager resizes it.
+    if (video.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_GetDisplayBounds(display, &place);
+    }
+    video.window = SDL_CreateWindow("Pickwatch", place.x, place.y, place.w, place.h, flags);
     if (!video.window) return failedwindow("no window");
     preferplainpixels();
     if (!SDL_GetWindowSurface(video.window)) return failedwindow("no pixels for the window");
