@@ -1,0 +1,53 @@
+#!/bin/sh
+# Runs each libFuzzer target for SECONDS seconds (default 12: about a minute
+# for all five), after building them with clang into build-fuzz.
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+#
+# Targets: names rounds lights lednums putimage (default: all). Each target
+# grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from
+# tests/fuzz/corpus/TARGET and tests/fuzz/regress/TARGET. A finding is saved
+# in build-fuzz/fuzz-findings/ and makes the script fail; keep it as a test
+# by copying it into tests/fuzz/regress/TARGET/ under a name that says what
+# it found. The build folder can be changed with PICKWATCH_FUZZ_BUILD.
+set -eu
+
+seconds=${1:-12}
+[ $# -gt 0 ] && shift
+targets=${*:-names rounds lights lednums putimage}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
+
+cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DPICKWATCH_FUZZ=ON -DPICKWATCH_SDL=OFF >/dev/null
+for target in $targets; do
+    cmake --build "$build" --target "${target}_fuzz" -j 2 >/dev/null
+done
+
+mkdir -p "$build/fuzz-findings"
+failed=""
+for target in $targets; do
+    corpus="$build/fuzz-corpus/$target"
+    mkdir -p "$corpus"
+    seeds="$root/tests/fuzz/corpus/$target"
+    [ -d "$root/tests/fuzz/regress/$target" ] && seeds="$seeds $root/tests/fuzz/regress/$target"
+    log="$build/fuzz-findings/$target.log"
+    echo "fuzzing $target for $seconds s"
+    # shellcheck disable=SC2086  # seeds is a list of folders
+    if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
+        "$corpus" $seeds >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "  $runs executions, no finding"
+    else
+        echo "  FINDING: see $log"
+        grep -E 'ERROR|broken rule|SUMMARY|Test unit written' "$log" | sed 's/^/  /' || true
+        failed="$failed $target"
+    fi
+done
+
+if [ -n "$failed" ]; then
+    echo "fuzz findings in:$failed"
+    exit 1
+fi
+echo "no findings"
