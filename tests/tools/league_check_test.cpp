@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -18,14 +18,25 @@ std::string league(const std::string& names, const std::string& rounds) {
     return dir;
 }
 
+// "FILE:LINE" of a problem line: "NAMES.PKW:12: ..." or "ROUNDS.PKW:3: ...";
+// empty for notes and for anything else.
+std::string problemplace(const std::string& line) {
+    size_t colon = line.find(':');
+    std::string file = line.substr(0, colon);
+    if (colon == std::string::npos || (file != "NAMES.PKW" && file != "ROUNDS.PKW")) return "";
+    size_t digits = colon + 1, end = digits;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) end++;
+    if (end == digits || line.compare(end, 2, ": ") != 0) return "";
+    if (line.compare(end + 2, 5, "note:") == 0) return "";
+    return line.substr(0, end);
+}
+
 // "FILE:LINE" of every problem (notes left out) that check reported.
 std::set<std::string> problemlines(const std::string& err) {
     std::set<std::string> found;
-    std::regex problem("^((NAMES|ROUNDS)\\.PKW:[0-9]+): (?!note:)");
-    std::smatch match;
     std::istringstream lines(err);
     for (std::string line; std::getline(lines, line);)
-        if (std::regex_search(line, match, problem)) found.insert(match[1]);
+        if (std::string place = problemplace(line); !place.empty()) found.insert(place);
     return found;
 }
 
