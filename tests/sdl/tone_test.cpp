@@ -154,3 +154,28 @@ TEST(Tone, ChangesKeepTheirDistances) {
         EXPECT_EQ(last.hz, 500u) << c.name;
     }
 }
+
+TEST(Tone, EndOfStreamTellsAFadeFromACut) {
+    std::vector<int16_t> faded = play({{0.01, 0}, {0.1, 300}, {0.02, 0}});
+    std::vector<int16_t> endswhilesounding = play({{0.01, 0}, {0.1, 300}});
+    std::vector<int16_t> cutthensilent = endswhilesounding;
+    cutthensilent.resize(cutthensilent.size() + rate / 50, 0);  // a device stopped, then zeros
+    std::vector<int16_t> silent(rate / 10, 0);
+    struct {
+        const char* name;
+        const std::vector<int16_t>& samples;
+        double silence;        // seconds
+        double minfall, maxfall;
+    } cases[] = {
+        {"faded", faded, 0.02 - fadeseconds, fadeseconds / 3, fadeseconds},
+        {"ends while sounding", endswhilesounding, 0, 0, 0.0001},
+        {"cut off, then silence", cutthensilent, 0.02, 0, 0.0001},
+        {"no tone", silent, 0.1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        streamend end = findend(c.samples, rate, peakof(100) / 2);
+        EXPECT_NEAR(end.silence, c.silence, 0.0002) << c.name;
+        EXPECT_GE(end.fall, c.minfall) << c.name;
+        EXPECT_LE(end.fall, c.maxfall) << c.name;
+    }
+}

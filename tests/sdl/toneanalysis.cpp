@@ -68,3 +68,14 @@ std::vector<heardtone> findtones(std::span<const int16_t> samples, int rate, int
         tones.push_back({double(r.begin) / rate, double(r.end - r.begin) / rate, parts(samples, r, rate)});
     return tones;
 }
+
+// ---------------------------------------------------------------- end of the stream
+
+streamend findend(std::span<const int16_t> samples, int rate, int threshold) {
+    size_t sounding = samples.size();  // one past the last nonzero sample
+    while (sounding > 0 && samples[sounding - 1] == 0) sounding--;
+    size_t loud = sounding;  // the last sample above threshold
+    while (loud > 0 && std::abs(int(samples[loud - 1])) <= threshold) loud--;
+    double fall = loud > 0 ? double(sounding - loud) / rate : 0;
+    return {double(samples.size() - sounding) / rate, fall};
+}

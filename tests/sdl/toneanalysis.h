@@ -18,3 +18,14 @@ struct heardtone {
 // threshold: the sample level above which a sample counts as sounding (half
 // of the tone's full level measures lengths without bias from the fades).
 std::vector<heardtone> findtones(std::span<const int16_t> samples, int rate, int threshold);
+
+// How a stream ends. A tone that was faded out falls from the threshold to
+// silence over a good part of its fade; one cut off mid-wave (its device
+// closed while it sounded) falls within a sample or two, or not at all when
+// the stream ends while it sounds.
+struct streamend {
+    double silence;  // seconds of zero samples at the end
+    double fall;     // seconds from the last sample above threshold to the last nonzero one
+};
+
+streamend findend(std::span<const int16_t> samples, int rate, int threshold);

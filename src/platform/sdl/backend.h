@@ -21,7 +21,8 @@ double elapsed();  // seconds since the program started, monotonic
 
 // With PICKWATCH_TRACE=FILE one line per event: the seconds since the start
 // with six decimals, then the event ("present", "put X Y W H", "time N",
-// "key C", "sound HZ", "nosound", "mode graphics", "exit CODE", ...).
+// "key C", "sound HZ", "nosound", "mode graphics", "window closed", "audio
+// closed", "exit CODE" as the last line, ...).
 void opentrace(const std::string& path);
 bool tracing();
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -47,7 +48,7 @@ void closewindow();
 // ---------------------------------------------------------------- audio
 
 void openaudio();
-void closeaudio();
+void closeaudio();  // ends a tone with its fade first: the speaker falls silent, never cut off
 
 // ---------------------------------------------------------------- stderr
 
@@ -70,8 +71,8 @@ inline constexpr int hangupexit = 129;     // SIGHUP
 
 void installsignalhandlers();
 void checksignals();  // ends the program if a signal came
-// Silences the speaker, closes the window and the audio, flushes standard
-// output and exits.
+// Silences the speaker and closes the audio, closes the window, flushes
+// standard output and exits.
 [[noreturn]] void finish(int code);
 
 }  // namespace sdlback

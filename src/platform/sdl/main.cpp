@@ -62,10 +62,10 @@ quietstderr::~quietstderr() {
 // ---------------------------------------------------------------- end
 
 [[noreturn]] void finish(int code) {
-    trace("exit %d", code);
     closeaudio();
     closewindow();
     std::fflush(stdout);
+    trace("exit %d", code);  // the last line: the speaker and the window were closed before it
     closetrace();
     SDL_Quit();
     std::exit(code);

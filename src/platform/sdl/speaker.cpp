@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/tone.h"
@@ -81,10 +82,37 @@ void openaudio() {
     trace("audio %d", audio.rate);
 }
 
+// Closing the device drops what it still holds, so a tone that sounds at the
+// end would stop mid-wave with a click. The tone is first ended with its usual
+// fade, at once (changes still waiting in the queue are dropped), and the
+// device is closed once the fade and a stretch of silence have been handed to
+// it. A device that has stalled holds the exit no longer than settlelimit.
+static constexpr double settleseconds = 0.03;  // more than a sound card's usual latency
+static constexpr double settlelimit = 0.5;
+
+static int64_t samplesgiven() {
+    SDL_LockAudioDevice(audio.device);
+    int64_t given = audio.written;
+    SDL_UnlockAudioDevice(audio.device);
+    return given;
+}
+
+static void fadeout() {
+    SDL_LockAudioDevice(audio.device);
+    audio.count = 0;
+    sdltone::settone(audio.tone, 0);
+    int64_t silentfrom = audio.written + std::llround((sdltone::fadeseconds + settleseconds) * audio.rate);
+    SDL_UnlockAudioDevice(audio.device);
+    double deadline = elapsed() + settlelimit;
+    while (samplesgiven() < silentfrom && elapsed() < deadline) SDL_Delay(1);
+}
+
 void closeaudio() {
     if (!audio.device) return;
+    fadeout();
     SDL_CloseAudioDevice(audio.device);
     audio.device = 0;
+    trace("audio closed");
 }
 
 static void changetone(unsigned hz) {

@@ -90,7 +90,10 @@ static void dropstaging() {
 
 void closewindow() {
     dropstaging();
-    if (video.window) SDL_DestroyWindow(video.window);
+    if (video.window) {
+        SDL_DestroyWindow(video.window);
+        trace("window closed");
+    }
     video.window = nullptr;
     video.surface = nullptr;
     SDL_ShowCursor(SDL_ENABLE);
