@@ -16,19 +16,6 @@
 // longer than the one buffer of silence that the driver adds itself.
 static constexpr double leastsilence = 0.015;
 
-static std::vector<int16_t> readsamples(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        std::printf("WRONG: cannot open %s\n", path);
-        std::exit(1);
-    }
-    std::vector<int16_t> samples;
-    unsigned char pair[2];
-    while (std::fread(pair, 1, 2, file) == 2) samples.push_back(int16_t(pair[0] | pair[1] << 8));
-    std::fclose(file);
-    return samples;
-}
-
 [[noreturn]] static void wrong(const char* what) {
     std::printf("WRONG: %s\n", what);
     std::exit(1);

@@ -2,6 +2,7 @@
 #include "toneanalysis.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 // ---------------------------------------------------------------- sounding runs
@@ -78,4 +79,19 @@ streamend findend(std::span<const int16_t> samples, int rate, int threshold) {
     while (loud > 0 && std::abs(int(samples[loud - 1])) <= threshold) loud--;
     double fall = loud > 0 ? double(sounding - loud) / rate : 0;
     return {double(samples.size() - sounding) / rate, fall};
+}
+
+// ---------------------------------------------------------------- sample files
+
+std::vector<int16_t> readsamples(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        std::printf("WRONG: cannot open %s\n", path);
+        std::exit(1);
+    }
+    std::vector<int16_t> samples;
+    unsigned char pair[2];
+    while (std::fread(pair, 1, 2, file) == 2) samples.push_back(int16_t(pair[0] | pair[1] << 8));
+    std::fclose(file);
+    return samples;
 }

@@ -29,3 +29,8 @@ struct streamend {
 };
 
 streamend findend(std::span<const int16_t> samples, int rate, int threshold);
+
+// The 16-bit little-endian mono samples of a raw file, as SDL's disk audio
+// driver writes them. A file that cannot be opened ends the check with
+// "WRONG: cannot open FILE" and exit code 1.
+std::vector<int16_t> readsamples(const char* path);

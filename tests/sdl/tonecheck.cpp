@@ -36,19 +36,6 @@ static void expecttone(const heardtone& tone, double hz, double length, const st
         fault(what + ": " + std::to_string(tone.parts[0].hz) + " Hz, not " + std::to_string(hz));
 }
 
-static std::vector<int16_t> readsamples(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        std::printf("WRONG: cannot open %s\n", path);
-        std::exit(1);
-    }
-    std::vector<int16_t> samples;
-    unsigned char pair[2];
-    while (std::fread(pair, 1, 2, file) == 2) samples.push_back(int16_t(pair[0] | pair[1] << 8));
-    std::fclose(file);
-    return samples;
-}
-
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: sdl-tonecheck FILE RATE\n");
