@@ -46,6 +46,15 @@ static bool readslot(uint8_t* slot, uint16_t size, pc::FILE* file) {
     return readitem(slot, ledslotsize, file) && readitem(rest, size - ledslotsize, file);
 }
 
+static pc::FILE* openpicture(const char* name) {
+    pc::FILE* file = pc::fopen(name, "rb");
+    if (!file) {
+        std::printf("\nCould not open %s\n\n", name);
+        pc::exit(0);
+    }
+    return file;
+}
+
 static void dot() {
     std::printf(".");
     std::fflush(stdout);
@@ -55,11 +64,7 @@ static uint8_t* glyph(int index) { return draftstate.lightimages + uint32_t(inde
 static uint8_t* ledslot(int slot) { return draftstate.ledimages + uint32_t(slot) * ledslotsize; }
 
 static void loadlights() {
-    pc::FILE* file = pc::fopen("LIGHTS.PIC", "rb");
-    if (!file) {
-        std::printf("\nCould not open LIGHTS.PIC\n\n");
-        pc::exit(0);
-    }
+    pc::FILE* file = openpicture("LIGHTS.PIC");
     if (!readitem(&draftstate.lightpalette, 17, file)) readfailed(file, "\n%s palette in LIGHTS.PIC\n");
     if (!readword(draftstate.numchars, file)) readfailed(file, "\n%s number of characters\n");
     if (!readword(draftstate.charsize, file)) readfailed(file, "\n%s size of characters\n");
@@ -74,11 +79,7 @@ static void loadlights() {
 }
 
 static void loadleds() {
-    pc::FILE* file = pc::fopen("LEDNUMS.PIC", "rb");
-    if (!file) {
-        std::printf("\nCould not open LEDNUMS.PIC\n\n");
-        pc::exit(0);
-    }
+    pc::FILE* file = openpicture("LEDNUMS.PIC");
     if (!readitem(&draftstate.ledpalette, 17, file)) readfailed(file, "\n%s palette in LEDNUMS.PIC\n");
     if (!readword(draftstate.digitsize, file)) readfailed(file, "\n%s size of numbers\n");
     if (!readword(draftstate.colonsize, file)) readfailed(file, "\n%s size of colon\n");
