@@ -107,22 +107,24 @@ char glyphchar(int index) {
 
 static void append(bytes& to, const bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
 
-bytes lightsfile(uint16_t numchars, uint16_t size, const std::vector<bytes>& glyphs) {
-    bytes file(lightpalette.begin(), lightpalette.end());
+// Both picture files: a palette record, two 16-bit sizes, then the blocks.
+template <typename palette>
+static bytes picturefile(const palette& record, uint16_t first, uint16_t second,
+                         const std::vector<bytes>& blocks) {
+    bytes file(record.begin(), record.end());
     file.resize(21);
-    setword(file, 17, numchars);
-    setword(file, 19, size);
-    for (const bytes& g : glyphs) append(file, g);
+    setword(file, 17, first);
+    setword(file, 19, second);
+    for (const bytes& b : blocks) append(file, b);
     return file;
 }
 
+bytes lightsfile(uint16_t numchars, uint16_t size, const std::vector<bytes>& glyphs) {
+    return picturefile(lightpalette, numchars, size, glyphs);
+}
+
 bytes lednumsfile(uint16_t digits, uint16_t colon, const std::vector<bytes>& blocks) {
-    bytes file(ledpalette.begin(), ledpalette.end());
-    file.resize(21);
-    setword(file, 17, digits);
-    setword(file, 19, colon);
-    for (const bytes& b : blocks) append(file, b);
-    return file;
+    return picturefile(ledpalette, digits, colon, blocks);
 }
 
 // The CRCs name the blocks only while they all differ; a pattern change
