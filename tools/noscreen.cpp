@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/draftfeed.h"
 #include "platform/graphics.h"
 #include "platform/runtime.h"
 #include "platform/video.h"
@@ -16,6 +17,8 @@ void imageput(int, int, const uint8_t*, bool) {}
 void textmode() {}
 
 }  // namespace vid
+
+void pc::draftchanged(const draftmoment&) {}
 
 void pc::exit(int code) {
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "control/control.h"
 #include "control/draftstate.h"
 #include "display/display.h"
+#include "platform/draftfeed.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
 #include "platform/timing.h"
@@ -17,6 +18,19 @@ static struct {
     int32_t remaining;     // seconds left for the pick
     int32_t lasttime;      // time at the last counted second, start or stop
 } loop;
+
+// ---------------------------------------------------------------- the feed
+
+static void tellfeed(pc::draftphase phase, bool finished = false) {
+    pc::draftmoment moment;
+    moment.phase = phase;
+    moment.running = loop.running;
+    moment.finished = finished;
+    moment.pickindex = loop.pickindex;
+    moment.roundnumber = loop.roundnumber;
+    moment.remaining = loop.remaining;
+    pc::draftchanged(moment);
+}
 
 // ---------------------------------------------------------------- board
 
@@ -60,7 +74,10 @@ static void resetclock() {
 
 static void advance() {
     loop.pickindex++;
-    if (int32_t(loop.pickindex) == int32_t(draftstate.numteams) * draftstate.numrounds) goodbye();
+    if (int32_t(loop.pickindex) == int32_t(draftstate.numteams) * draftstate.numrounds) {
+        tellfeed(pc::draftphase::over, true);
+        goodbye();
+    }
     if (loop.pickindex % draftstate.numteams == 0) {
         loop.roundnumber++;
         showround();
@@ -80,6 +97,7 @@ static void backonepick() {
 }
 
 static void timeout() {
+    tellfeed(pc::draftphase::timeout);
     pc::sound(300);
     pc::sleep(2);
     pc::nosound();
@@ -87,6 +105,7 @@ static void timeout() {
     pc::sleep(2);
     advance();
     resetclock();
+    tellfeed(pc::draftphase::onclock);
 }
 
 // ---------------------------------------------------------------- the count
@@ -101,6 +120,7 @@ static void tick(int32_t now) {
         if (draftstate.newdigits[i] != draftstate.clockdigits[i])
             putdigit(digitx[i], int16_t(draftstate.newdigits[i] - '0'));
     std::strcpy(draftstate.clockdigits, draftstate.newdigits);
+    if (loop.remaining > 0) tellfeed(pc::draftphase::onclock);
 
     if (loop.remaining == 30 || loop.remaining == 20)
         warningchime();
@@ -137,9 +157,12 @@ static void docommand(int16_t command) {
             break;
         case cmdreset: resetclock(); break;
         case cmdback: backonepick(); break;
-        case cmdquit: goodbye();
-        default: break;
+        case cmdquit:
+            tellfeed(pc::draftphase::over);
+            goodbye();
+        default: return;
     }
+    tellfeed(pc::draftphase::onclock);
 }
 
 // ---------------------------------------------------------------- runclock
@@ -152,6 +175,7 @@ static void titlescreen() {
     putdigit(digitx[2], int16_t(draftstate.clockdigits[2] - '0'));
     showlights(2, "     PKW       DRAFT TIMER ");
     showlights(1, "VERSION 1.00 ");
+    tellfeed(pc::draftphase::title);
     while (!pc::kbhit()) {
     }
     if (pc::getch() == 0) pc::getch();
@@ -166,6 +190,7 @@ void runclock() {
     titlescreen();
     showteam();
     showround();
+    tellfeed(pc::draftphase::onclock);
     for (;;) {
         if (loop.running) {
             int32_t now = pc::time();

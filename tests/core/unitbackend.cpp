@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/draftfeed.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -55,6 +56,7 @@ void nosound() {}
 void delay(unsigned) {}
 void sleep(unsigned) {}
 int32_t time() { return 0; }
+void draftchanged(const draftmoment&) {}
 void exit(int code) {
     std::fflush(stdout);
     throw unit::exited{code};

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "control/draftstate.h"
+#include "platform/draftfeed.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -47,6 +48,7 @@ void nosound() {}
 void delay(unsigned) {}
 void sleep(unsigned) {}
 int32_t time() { return 0; }
+void draftchanged(const draftmoment&) {}
 void exit(int code) {
     std::fflush(stdout);
     throw fuzz::programexit{code};

@@ -1,0 +1,30 @@
+// The draft as it goes: the clock loop tells the back end every change of the
+// pick, the clock and the board, once it is on the screen, and the back end
+// keeps what it needs of it: a journal that survives any ending, a live view
+// for other screens, or nothing at all.
+#pragma once
+#include <cstdint>
+
+namespace pc {
+
+enum class draftphase : uint8_t {
+    title,    // the title screen is up
+    onclock,  // a pick is on the clock, running or stopped
+    timeout,  // the pick's time ran out: the tone, then TIME'S UP!!
+    over,     // GOODBYE: ended by Esc, or after the last pick
+};
+
+struct draftmoment {
+    draftphase phase = draftphase::title;
+    bool running = false;      // the clock counts down
+    bool finished = false;     // the last pick was made
+    int16_t pickindex = 0;     // the pick on the clock, from 0
+    int16_t roundnumber = 1;   // pickindex / numteams + 1
+    int32_t remaining = 0;     // the seconds left, as the face shows them
+};
+
+// Called after each change has been drawn: the title, a pick shown, the
+// clock started or stopped, a second counted, a time-out, the end.
+void draftchanged(const draftmoment& moment);
+
+}  // namespace pc
