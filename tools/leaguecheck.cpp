@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "league/rules.h"
 #include "platform/runtime.h"
 #include "tools/pkwtool.h"

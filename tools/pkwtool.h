@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pictures.h"
 #include "platform/graphics.h"
 
 namespace tool {
@@ -34,42 +35,27 @@ int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char
 
 // ---------------------------------------------------------------- images
 
-// An image as pixel values 0-15, rows top first.
-struct indexed {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    uint8_t& at(uint32_t x, uint32_t y) { return pixels[size_t(y) * width + x]; }
-    uint8_t at(uint32_t x, uint32_t y) const { return pixels[size_t(y) * width + x]; }
-};
-indexed blankimage(uint32_t width, uint32_t height);
-
-// The image as a drawable block of exactly pc::imagebytes bytes. padding, when
-// it has one byte per plane row, gives the never-drawn bits beyond the width.
-std::vector<uint8_t> encodeblock(const indexed& image, std::span<const uint8_t> padding = {});
-// Whether a stored block holds all the bytes that drawing it reads.
-bool wholeimage(std::span<const uint8_t> block);
-// The pixels of a whole image block.
-indexed decodeblock(std::span<const uint8_t> block);
-// The bits beyond the width in the last byte of every plane row.
-std::vector<uint8_t> paddingbits(std::span<const uint8_t> block);
+// Images, image blocks and picture files are the formats library's.
+using formats::blankimage;
+using formats::decodeblock;
+using formats::encodeblock;
+using formats::indexed;
+using formats::paddingbits;
+using formats::wholeimage;
 
 // ---------------------------------------------------------------- picture files
 
-inline constexpr int boardglyphs = 43;       // digits, six marks, index 16, A-Z
-inline constexpr int unusedglyph = 16;
-inline constexpr uint32_t ledslot = 11330;   // the program's slot for each LED block
-inline constexpr int ledimages = 11;         // digits 0-9, then the colon
+using formats::boardglyphs;
+using formats::unusedglyph;
+inline constexpr uint32_t ledslot = formats::ledslotsize;
+inline constexpr int ledimages = formats::ledslots;
 
-// LIGHTS.PIC or LEDNUMS.PIC as stored: the palette record, the two size
-// words, every block at its stored size, and any bytes after the last block.
-struct picturefile {
-    bool leds = false;
-    pc::palettetype palette{};
-    std::vector<std::vector<uint8_t>> blocks;
-    std::vector<uint8_t> trailing;
-};
+// LIGHTS.PIC or LEDNUMS.PIC as stored: the palette record, every block at its
+// stored size, and any bytes after the last block.
+using formats::picturefile;
+using formats::picturebytes;
+// Reads a picture file as the program does, or ends with every fault of reading.
 picturefile readpicture(const std::string& path, bool leds);
-std::vector<uint8_t> picturebytes(const picturefile& picture);
 // What the program would refuse in a picture file, or "" when it loads it.
 std::string pictureproblem(const picturefile& picture);
 // The 0xRRGGBB that pixel value v shows once the program applies the palette.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "control/control.h"
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "display/display.h"
 #include "platform/draftfeed.h"
 #include "platform/keyboard.h"

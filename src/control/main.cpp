@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "control/control.h"
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "display/display.h"
 #include "league/league.h"
 #include "platform/graphics.h"

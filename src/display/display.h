@@ -10,8 +10,6 @@ void initscreen();    // EGA/VGA check, the 640x350 mode, the palette
 // Light board: rows 2 draws the upper board (y 0 and 50), rows 1 the bottom
 // row (y 300); each row shows the first 13 bytes of its 14.
 void showlights(int16_t rows, const char* text);
-// The glyph of a board character, or -1 for a byte the board has no glyph for.
-int glyphindex(unsigned char ch);
 
 // LED clock face.
 inline constexpr std::array<int16_t, 3> digitx = {45, 273, 447};

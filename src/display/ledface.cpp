@@ -1,7 +1,8 @@
 // The LED clock face: minutes, colon, tens and units of seconds.
 #include <algorithm>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
+#include "platform/graphics.h"
 #include "display/display.h"
 
 static constexpr int colonslot = 10;

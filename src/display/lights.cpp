@@ -1,22 +1,11 @@
 // The light board: 13 cells a row, each a light-bulb glyph of LIGHTS.PIC.
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
+#include "platform/graphics.h"
 #include "display/display.h"
+#include "formats/board.h"
 
-static constexpr int blankglyph = 10;
-
-int glyphindex(unsigned char ch) {
-    bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-    if (alnum) return ch - '0';
-    switch (ch) {
-        case ' ': return 10;
-        case '!': return 11;
-        case '\'': return 12;
-        case '-': return 13;
-        case '.': return 14;
-        case ':': return 15;
-        default: return -1;
-    }
-}
+using formats::blankglyph;
+using formats::glyphindex;
 
 // A byte with no glyph in the table repeats the glyph of the cell before it
 // in the same call; the first cell of a call falls back on the blank.

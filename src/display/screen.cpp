@@ -2,7 +2,8 @@
 // coloured by the palette of LIGHTS.PIC.
 #include <cstdio>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
+#include "platform/graphics.h"
 #include "display/display.h"
 #include "platform/runtime.h"
 

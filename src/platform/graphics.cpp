@@ -16,21 +16,7 @@ namespace pc {
 screenstate screen;
 const uint8_t egavgadriver[] = {'E', 'G', 'A', 'V', 'G', 'A'};
 
-// ---------------------------------------------------------------- image blocks
-
-static uint32_t word(const uint8_t* bytes) { return bytes[0] | bytes[1] << 8; }
-
-uint32_t imagewidth(const uint8_t* block) { return word(block) + 1; }
-uint32_t imageheight(const uint8_t* block) { return word(block + 2) + 1; }
-
-uint64_t imagebytes(uint32_t width, uint32_t height) {
-    uint64_t planebytes = (width + 7) / 8;
-    return 4 + uint64_t(height) * 4 * planebytes;
-}
-
-uint64_t imagebytes(const uint8_t* block) {
-    return imagebytes(imagewidth(block), imageheight(block));
-}
+// ---------------------------------------------------------------- colours
 
 uint32_t egargb(uint8_t colour) {
     auto level = [colour](int twothirds, int onethird) {
@@ -77,9 +63,7 @@ void closegraph() {
 
 void setallpalette(const palettetype* palette) {
     if (!screen.graphicson) return;
-    int entries = palette->size < 16 ? palette->size : 16;
-    for (int i = 0; i < entries; i++)
-        if (palette->colors[i] >= 0) screen.palette[i] = palette->colors[i] & 63;
+    formats::applypalette(*palette, screen.palette);
     vid::palettechanged();
 }
 

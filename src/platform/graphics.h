@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/pictures.h"
+
 namespace pc {
 
 // Driver numbers that detectgraph reports.
@@ -25,11 +27,7 @@ inline constexpr int COPY_PUT = 0;
 
 // Palette record: a size byte, then the EGA colour value (0-63) of pixel
 // values 0-15; a negative value leaves its entry unchanged.
-struct palettetype {
-    uint8_t size;
-    int8_t colors[16];
-};
-static_assert(sizeof(palettetype) == 17);
+using palettetype = formats::paletterecord;
 
 // The EGA/VGA driver that is part of the program, for registerfarbgidriver.
 extern const uint8_t egavgadriver[];
@@ -43,11 +41,11 @@ void closegraph();
 
 // Image block: width-1 and height-1 as little-endian 16-bit words, then for
 // each pixel row the four plane rows (plane 3 first) of B = (width+7)/8 bytes.
-uint32_t imagewidth(const uint8_t* block);
-uint32_t imageheight(const uint8_t* block);
+inline uint32_t imagewidth(const uint8_t* block) { return formats::blockwidth(block); }
+inline uint32_t imageheight(const uint8_t* block) { return formats::blockheight(block); }
 // The bytes that drawing reads from a block of that width and height.
-uint64_t imagebytes(uint32_t width, uint32_t height);
-uint64_t imagebytes(const uint8_t* block);
+inline uint64_t imagebytes(uint32_t width, uint32_t height) { return formats::blockbytes(width, height); }
+inline uint64_t imagebytes(const uint8_t* block) { return formats::blockbytes(block); }
 
 // An EGA colour value (six bits: 1/2/4 blue/green/red at two thirds,
 // 8/16/32 at one third) as 0xRRGGBB.

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/pictures.h"
+
 namespace pc {
 
 // A file opened with mode "r" is read in DOS text mode: every carriage
@@ -19,7 +21,7 @@ int fclose(FILE* file);
 
 // Zero-filled memory that lives until the program ends. A request for zero
 // bytes, or for more than a PC could ever give, fails with a null pointer.
-inline constexpr uint64_t farheaplimit = 64ull << 20;
+inline constexpr uint64_t farheaplimit = formats::heaplimit;
 void* farcalloc(unsigned long count, unsigned long size);
 void farfreeall();  // gives every block back, for harnesses that rerun the program
 

@@ -6,13 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "formats/pictures.h"
+
 namespace pc {
 
 inline constexpr int screenwidth = 640;
 inline constexpr int screenheight = 350;
 
-inline constexpr std::array<uint8_t, 16> defaultpalette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<uint8_t, 16> defaultpalette = formats::defaultpalette;
 
 struct screenstate {
     bool graphicson;                                            // between initgraph and closegraph

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "display/display.h"
 #include "fixtures.h"
 #include "league/rules.h"
@@ -24,12 +24,12 @@ TEST(GlyphIndex, MapsEveryBoardCharacterAndNothingElse) {
         if (ch >= 'a' && ch <= 'z') expect = 49 + ch - 'a';  // the letters' rule, though no text has them
         const char* marks = " !'-.:";
         if (ch != 0 && std::strchr(marks, ch)) expect = 10 + int(std::strchr(marks, ch) - marks);
-        EXPECT_EQ(glyphindex(uint8_t(ch)), expect) << "byte " << ch;
+        EXPECT_EQ(formats::glyphindex(uint8_t(ch)), expect) << "byte " << ch;
     }
 }
 
 TEST(GlyphIndex, NeverSelectsTheUnusedGlyph) {
-    for (int ch = 0; ch < 256; ch++) EXPECT_NE(glyphindex(uint8_t(ch)), 16) << "byte " << ch;
+    for (int ch = 0; ch < 256; ch++) EXPECT_NE(formats::glyphindex(uint8_t(ch)), 16) << "byte " << ch;
 }
 
 // ---------------------------------------------------------------- name lines

@@ -10,7 +10,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "platform/draftfeed.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"

@@ -2,7 +2,7 @@
 // and exit code 0, or fills a draft state the clock can run on.
 #include <cstring>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "fuzzmachine.h"
 #include "league/league.h"
 #include "league/rules.h"

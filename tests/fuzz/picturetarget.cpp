@@ -3,7 +3,7 @@
 // without reading outside them.
 #include "picturetarget.h"
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "display/display.h"
 #include "fuzzmachine.h"
 #include "platform/graphics.h"

@@ -2,7 +2,7 @@
 // (1 to 256) that loadnames would have left, the rest is the file. loadrounds
 // either refuses it with a message and exit code 0, or leaves a pick order
 // the clock can walk.
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "fuzzmachine.h"
 #include "league/league.h"
 

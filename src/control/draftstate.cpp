@@ -1,3 +1,0 @@
-#include "control/draftstate.h"
-
-draftrecord draftstate;

@@ -1,0 +1,3 @@
+#include "draft/draftstate.h"
+
+draftrecord draftstate;

@@ -1,0 +1,30 @@
+// The board's character set and the centring of a name.
+#include "formats/board.h"
+
+#include <cstring>
+
+namespace formats {
+
+int glyphindex(unsigned char ch) {
+    bool alnum = (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    if (alnum) return ch - '0';
+    const char* mark = ch ? std::strchr(boardmarks, ch) : nullptr;
+    return mark ? blankglyph + int(mark - boardmarks) : -1;
+}
+
+int firstrefused(const char* text) {
+    for (int i = 0; text[i]; i++)
+        if (!boardchar(static_cast<unsigned char>(text[i]))) return i;
+    return -1;
+}
+
+void centrename(char* row, const char* name) {
+    int len = int(std::strlen(name));
+    int right = 6 - len / 2;
+    int left = rowlength - (len + right);
+    std::memcpy(row, blankline, left);  // no terminator: the zero-filled row ends it
+    std::strcat(row, name);
+    std::strncat(row, blankline, rowlength - (left + len));
+}
+
+}  // namespace formats

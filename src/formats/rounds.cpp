@@ -1,0 +1,139 @@
+// ROUNDS.PKW: the number of rounds, then the team of every pick in order.
+#include <algorithm>
+#include <cstdio>
+
+#include "formats/league.h"
+
+namespace formats {
+
+namespace {
+
+// ---------------------------------------------------------------- messages
+
+const std::string unknownerror = "\nThere was an unknown error with the file ROUNDS.PKW\n";
+const std::string changevalue = "Please change the value in the ROUNDS.PKW file\nand try again.\n";
+
+std::string badlinemessage(int64_t line, const char* problem) {
+    char text[160];
+    std::snprintf(text, sizeof text, "\n\nThe number on line %lld in the ROUNDS.PKW file\n%sand try again.\n",
+                  (long long)line, problem);
+    return text;
+}
+
+std::string toomanymessage(int32_t picks, int16_t numteams, int32_t numrounds) {
+    char text[160];
+    std::snprintf(text, sizeof text, "\n\nThe draft has %d picks: %d teams and %d rounds.\n", int(picks),
+                  int(numteams), int(numrounds));
+    return text + std::string("A draft can have no more than 32767 picks.\n") + changevalue;
+}
+
+// ---------------------------------------------------------------- reading
+
+struct reader {
+    textfile file;
+    reading mode;
+    roundsfile& out;
+    bool stopped = false;
+};
+
+void fault(reader& in, problem what, std::string message, const piece& text, bool ends, int64_t count = 0) {
+    in.out.findings.push_back(finding{what, false, std::move(message), text, count, 0});
+    if (ends && in.mode == reading::firstfault) in.stopped = true;
+}
+
+void note(reader& in, problem what, const piece& text) {
+    in.out.findings.push_back(finding{what, true, "", text});
+}
+
+bool readline(reader& in, piece& p) {
+    bool read = readpiece(in.file, roundsize, p);
+    in.out.lastline = p.c_str();  // what the line buffer holds after the read
+    if (read) {
+        if (p.haszero()) note(in, problem::zerobyte, p);
+        if (atolvalue(p.c_str()) != filenumber(p.c_str()) && !commentline(p.c_str()))
+            note(in, problem::cut16, p);
+    }
+    return read;
+}
+
+void readroundcount(reader& in) {
+    piece p;
+    if (!readline(in, p)) {
+        fault(in, problem::noroundcount, unknownerror, p, true);
+        in.stopped = true;
+        return;
+    }
+    in.out.numrounds = filenumber(p.c_str());
+    in.out.countread = true;
+    if (in.out.numrounds < 0)
+        fault(in, problem::roundsnegative, "\n\nThe number of rounds must be from 1 to 32767.\n" + changevalue, p, true);
+    else if (in.out.numrounds == 0)
+        fault(in, problem::roundszero, "\nNot enough memory for number of rounds specified.\n", p, true);
+    if (in.out.numrounds < 1) in.stopped = true;  // no draft to read
+}
+
+// Reads the pick lines. A team number above the count ends the program at
+// once; one below 1 is reported once every pick is read.
+void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
+    int64_t line = 1;
+    int32_t count = 0;
+    while (count < in.out.picks) {
+        piece p;
+        if (!readline(in, p)) {
+            p.line = in.file.line;
+            fault(in, problem::picksshort, " " + std::to_string(count) + unknownerror, p, true, count);
+            in.stopped = true;
+            return;
+        }
+        if (commentline(p.c_str())) {
+            line++;
+            continue;
+        }
+        int16_t team = filenumber(p.c_str());
+        if (count < maxpicks) in.out.pickorder.push_back(team);
+        if (team > numteams) {
+            fault(in, problem::teamtoolarge, badlinemessage(line, "is too large.  Please correct this "), p, true);
+            if (in.stopped) return;
+        }
+        if (team < 1)
+            below.push_back(finding{problem::teambelow, false, badlinemessage(line, "is less than 1.  Please correct this "), p});
+        count++;
+        line++;
+    }
+    in.out.complete = true;
+}
+
+void notetextmode(reader& in) {
+    piece start;
+    if (in.file.bom) note(in, problem::bom, start);
+    if (in.file.barecrline) {
+        start.line = in.file.barecrline;
+        note(in, problem::barecr, start);
+    }
+}
+
+}  // namespace
+
+roundsfile readrounds(source from, int16_t numteams, reading mode) {
+    roundsfile out;
+    reader in{opentext(from), mode, out};
+    readroundcount(in);
+    if (!in.stopped) {
+        out.picks = int32_t(numteams) * out.numrounds;
+        std::vector<finding> below;
+        readpicks(in, numteams, below);
+        if (!in.stopped || mode == reading::everyfault) {
+            size_t keep = mode == reading::firstfault ? std::min<size_t>(below.size(), 1) : below.size();
+            out.findings.insert(out.findings.end(), below.begin(), below.begin() + keep);
+            if (!below.empty() && mode == reading::firstfault) in.stopped = true;
+        }
+        if ((!in.stopped || mode == reading::everyfault) && out.complete && !picksallowed(out.picks)) {
+            piece first;
+            fault(in, problem::toomanypicks, toomanymessage(out.picks, numteams, out.numrounds), first, true);
+        }
+    }
+    notetextmode(in);
+    return out;
+}
+
+}  // namespace formats
