@@ -92,7 +92,7 @@ struct namesfile {
     bool timerread = false, countread = false;
     int32_t timerseconds = 0;
     int16_t numteams = 0;
-    int64_t countline = 2;            // the file's line of the team count
+    piece timertext, counttext;       // lines 1 and 2 as read
     std::vector<teamrecord> teams;    // the pairs read, up to maxteams
     int64_t pairs = 0;                // every pair of name lines read
     std::string lastline;             // the last text read

@@ -92,6 +92,7 @@ void readtimer(reader& in) {
     if (!readnumber(in, p, problem::notimer)) return;
     in.out.timerseconds = filenumber(p.c_str());
     in.out.timerread = true;
+    in.out.timertext = p;
     if (in.out.timerseconds > maxtimer)
         fault(in, problem::timertoolarge,
               "\n\nThe timer value cannot be greater than 599.\n" + changevalue, p, true);
@@ -102,7 +103,7 @@ void readcount(reader& in) {
     if (!readnumber(in, p, problem::nocount)) return;
     in.out.numteams = filenumber(p.c_str());
     in.out.countread = true;
-    in.out.countline = p.line;
+    in.out.counttext = p;
     // Without a count of at least 1 there is no table to read the names into.
     if (in.out.numteams < 0)
         fault(in, problem::countnegative, "\n\nThe number of teams must be from 1 to 32767.\n" + changevalue, p, true);
@@ -158,9 +159,8 @@ void readpairs(reader& in) {
 
 // What the program checks once the whole file is read.
 void checkwhole(reader& in) {
-    piece timer, count;
-    timer.line = 1;
-    count.line = in.out.countline;
+    const piece& timer = in.out.timertext;
+    const piece& count = in.out.counttext;
     if (in.out.timerread && in.out.timerseconds <= 0)
         fault(in, problem::timertoosmall, "\n\nThe timer value must be greater than 0.\n" + changevalue, timer, true);
     if (in.out.countread && countallowed(in.out.numteams) && in.out.pairs != in.out.numteams)

@@ -1,6 +1,7 @@
 // Byte sources and the DOS text mode.
 #include "formats/source.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace formats {
@@ -16,6 +17,15 @@ static size_t readmemory(void* context, uint8_t* into, size_t size, bool&) {
 }
 
 source frommemory(memory& bytes) { return source{&bytes, readmemory}; }
+
+static size_t readstdio(void* context, uint8_t* into, size_t size, bool& error) {
+    std::FILE* file = static_cast<std::FILE*>(context);
+    size_t count = std::fread(into, 1, size, file);
+    if (count < size && std::ferror(file)) error = true;
+    return count;
+}
+
+source fromstdio(std::FILE* file) { return source{file, readstdio}; }
 
 bool readitem(source& from, uint8_t* into, size_t size) {
     if (size == 0) return false;

@@ -4,6 +4,7 @@
 // the reader itself would read of it.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -25,6 +26,8 @@ struct memory {
     size_t at = 0;
 };
 source frommemory(memory& bytes);
+// A file the caller opened with the C library, in binary mode.
+source fromstdio(std::FILE* file);
 
 // Exactly size bytes, or false (a short read, the end, a read error).
 bool readitem(source& from, uint8_t* into, size_t size);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <cctype>
+#include <vector>
 #include <set>
 #include <string>
 
@@ -11,10 +12,26 @@
 
 namespace {
 
+std::string picturesdir() {
+    static std::string dir;
+    if (dir.empty()) {
+        dir = scratch();
+        EXPECT_EQ(pkwtool(dir, "pictures make .").code, 0);
+    }
+    return dir;
+}
+
+void copypictures(const std::string& dir) {
+    for (const char* name : {"LIGHTS.PIC", "LEDNUMS.PIC"})
+        std::filesystem::copy_file(picturesdir() + "/" + name, dir + "/" + name);
+}
+
+// A folder with the two league files and our pictures.
 std::string league(const std::string& names, const std::string& rounds) {
     std::string dir = scratch();
     writefile(dir + "/NAMES.PKW", names);
     writefile(dir + "/ROUNDS.PKW", rounds);
+    copypictures(dir);
     return dir;
 }
 
@@ -41,14 +58,19 @@ std::set<std::string> problemlines(const std::string& err) {
 }
 
 TEST(LeagueCheck, AcceptsTheSampleLeagueAndSummarisesIt) {
-    result r = pkwtool(EXAMPLES, "league check");
+    std::string dir = scratch();
+    for (const char* name : {"NAMES.PKW", "ROUNDS.PKW"})
+        std::filesystem::copy_file(std::string(EXAMPLES) + "/" + name, dir + "/" + name);
+    copypictures(dir);
+    result r = pkwtool(dir, "league check");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* line : {"Time per pick: 90 seconds (1:30)\n", "Teams: 12\n",
                              "    1  |COPPER VALLEY|  15 picks\n       |    FOXES    |\n",
                              "    4  | ASHFORD OWLS|  15 picks\n       |             |\n", "Rounds: 15\n",
                              "Round 1: 1 2 3 4 5 6 7 8 9 10 11 12\n", "Round 2: 12 11 10 9 8 7 6 5 4 3 2 1\n",
-                             "Round 15: 1 2 3 4 5 6 7 8 9 10 11 12\n", "Pickwatch will accept these files.\n"})
+                             "Round 15: 1 2 3 4 5 6 7 8 9 10 11 12\n",
+                             "Pictures: LIGHTS.PIC (43 glyphs of ", "Pickwatch will accept these files.\n"})
         EXPECT_NE(r.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << r.out;
 }
 
@@ -69,7 +91,8 @@ TEST(LeagueCheck, FindsEveryProblemWithTheLineAPersonCounts) {
         "\n"                       // 6: empty, team 0
         "3 traded\n"
         "2\n"
-        "1\n");                    // 9: never read
+        "1\n"                      // 9: never read
+        "x\n");
     result r = pkwtool(dir, "league check");
     EXPECT_EQ(r.code, 1);
     std::set<std::string> expected = {"NAMES.PKW:1", "NAMES.PKW:2", "NAMES.PKW:3", "NAMES.PKW:6", "NAMES.PKW:7",
@@ -78,8 +101,11 @@ TEST(LeagueCheck, FindsEveryProblemWithTheLineAPersonCounts) {
     for (const char* words : {"must be 1 to 599", "has 19 characters", "',' at column 4",
                               "the number of teams is 3, but the file has names for 2", "too large",
                               "must begin with '*' in its first column", "an empty line reads as team 0",
-                              "ROUNDS.PKW:9: note:", "8 problems"})
+                              "8 problems"})
         EXPECT_NE(r.err.find(words), std::string::npos) << "missing: " << words << "\n" << r.err;
+    // Lines after the last pick are never read, by the program or by check.
+    EXPECT_EQ(r.err.find("ROUNDS.PKW:9"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("ROUNDS.PKW:10"), std::string::npos) << r.err;
 }
 
 TEST(LeagueCheck, ExplainsALineThatTheProgramReadsInTwo) {
@@ -112,21 +138,84 @@ TEST(LeagueCheck, MissingFilesAndUsage) {
     EXPECT_EQ(pkwtool(dir, "league check --bogus").code, 2);
 }
 
-// ---------------------------------------------------------------- the program's verdict
+TEST(LeagueCheck, ReadsBothPictureFiles) {
+    std::string dir = league("60\n1\nA\n\n", "1\n1\n");
+    std::filesystem::remove(dir + "/LEDNUMS.PIC");
+    result r = pkwtool(dir, "league check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LEDNUMS.PIC: cannot be opened"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("will accept"), std::string::npos) << r.out;
 
-std::string picturesdir() {
-    static std::string dir;
-    if (dir.empty()) {
-        dir = scratch();
-        EXPECT_EQ(pkwtool(dir, "pictures make .").code, 0);
-    }
-    return dir;
+    std::vector<uint8_t> lights = readfile(dir + "/LIGHTS.PIC");
+    lights.resize(lights.size() - 1);
+    writefile(dir + "/LIGHTS.PIC", lights);
+    r = pkwtool(dir, "league check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LIGHTS.PIC: the file ends inside glyph 42 (Z)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("2 problems"), std::string::npos) << r.err;
 }
+
+TEST(LeagueCheck, NotesWhatTheTextModeAndThe16BitCutHide) {
+    struct notecase {
+        const char* what;
+        std::string names, rounds;
+        std::vector<const char*> words;
+    } cases[] = {
+        {"a UTF-8 byte order mark on NAMES.PKW", "\xEF\xBB\xBF" "60\n1\nA\n\n", "1\n1\n",
+         {"NAMES.PKW:1: note: the file begins with a UTF-8 byte order mark",
+          "NAMES.PKW:1: the seconds per pick are 0"}},
+        {"a UTF-8 byte order mark on ROUNDS.PKW", "60\n1\nA\n\n", "\xEF\xBB\xBF" "1\n1\n",
+         {"ROUNDS.PKW:1: note: the file begins with a UTF-8 byte order mark",
+          "ROUNDS.PKW:1: the number of rounds is 0"}},
+        {"NAMES.PKW with lines that end in CR alone", "60\r1\rA\r\r", "1\n1\n",
+         {"NAMES.PKW:1: note: lines end in CR alone", "NAMES.PKW:1: the seconds per pick are 601"}},
+        {"ROUNDS.PKW with lines that end in CR alone", "60\n1\nA\n\n", "2\r1\r1\r",
+         {"ROUNDS.PKW:1: note: lines end in CR alone", "ROUNDS.PKW:1: the file ends after 0 picks"}},
+        {"numbers that the 16-bit cut changes", "60\n2\nA\n\nB\n\n", "65537\n65538\n65539\n",
+         {"ROUNDS.PKW:1: note: 65537 rounds are read as 1", "ROUNDS.PKW:2: note: team 65538 is read as team 2",
+          "ROUNDS.PKW:3: team 3 (written 65539) is too large"}},
+        {"a number written with a sign or leading zeros", "060\n2\nA\n\nB\n\n", "1\n+0\n002\n",
+         {"ROUNDS.PKW:2: team 0 (written +0): team numbers start at 1"}},
+    };
+    for (const notecase& c : cases) {
+        result r = pkwtool(league(c.names, c.rounds), "league check");
+        for (const char* words : c.words)
+            EXPECT_NE(r.err.find(words), std::string::npos) << c.what << ": missing " << words << "\n" << r.err;
+    }
+    result plain = pkwtool(league("60\r\n1\r\nA\r\n\r\n\x1a", "1\r\n1\r\n"), "league check");
+    EXPECT_EQ(plain.code, 0) << plain.err;
+    EXPECT_EQ(plain.err, "") << "CR LF line ends and a Ctrl-Z are nothing to note";
+}
+
+// The files are endless pipes; check must stop where the program stops. The
+// writer ends when check closes its end of the pipe; timeout only guards the
+// test itself against a check that would read forever.
+TEST(LeagueCheck, StopsReadingWhereTheProgramStops) {
+    struct pipecase {
+        const char* what;
+        const char* names;   // printf text, then endless zero bytes for NAMES.PKW when rounds is empty
+        const char* rounds;
+        int code;
+    } cases[] = {
+        {"a team count of 0", "60\\n0\\n", "", 1},
+        {"lines after the last pick", "", "1\\n1\\n", 0},
+    };
+    for (const pipecase& c : cases) {
+        std::string dir = league("60\n1\nA\n\n", "1\n1\n");
+        const char* file = *c.names ? "NAMES.PKW" : "ROUNDS.PKW";
+        const char* text = *c.names ? c.names : c.rounds;
+        std::string command = std::string("rm ") + file + " && mkfifo " + file + " && { { printf '" + text +
+                              "'; cat /dev/zero; } > " + file + " 2>/dev/null & } && timeout 60 '" + PKWTOOL +
+                              "' league check";
+        result r = run(dir, command);
+        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+    }
+}
+
+// ---------------------------------------------------------------- the program's verdict
 
 // The program starts the draft (and says goodbye) only if it accepts the files.
 bool programaccepts(const std::string& dir) {
-    for (const char* name : {"LIGHTS.PIC", "LEDNUMS.PIC"})
-        std::filesystem::copy_file(picturesdir() + "/" + name, dir + "/" + name);
     result r = simulate(dir, "--keys \"x esc x\" --idle 5");
     return r.out.find("Thank you for using Pickwatch") != std::string::npos;
 }
