@@ -1,25 +1,27 @@
-// The recording back end of unitbackend.h.
+// The recording layer of unitbackend.h, on top of the null back end.
 #include "unitbackend.h"
 
-#include <cstdio>
-
-#include "platform/draftfeed.h"
 #include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/speaker.h"
-#include "platform/timing.h"
-#include "platform/video.h"
+#include "platform/null/null.h"
 
 namespace unit {
 
-int16_t adapter = pc::VGA;
-bool modeworks = true;
+int16_t& adapter = nullpc::adapter;
+bool& modeworks = nullpc::modeworks;
 int palettechanges = 0;
 int textmodes = 0;
 std::vector<putcall> puts;
 
+static void recordput(int x, int y, const uint8_t* block, bool drawn) { puts.push_back({x, y, block, drawn}); }
+static void recordpalette() { palettechanges++; }
+static void recordtextmode() { textmodes++; }
+[[noreturn]] static void throwexit(int code) { throw exited{code}; }
+
 void reset() {
+    nullpc::imageput = recordput;
+    nullpc::palettechanged = recordpalette;
+    nullpc::textmode = recordtextmode;
+    nullpc::exit = throwexit;
     pc::closegraph();
     adapter = pc::VGA;
     modeworks = true;
@@ -34,31 +36,7 @@ void startgraphics() {
     pc::initgraph(&driver, &mode, "");
 }
 
+// Every test starts from a reset machine, as the tests did before they all call reset.
+static const bool ready = (reset(), true);
+
 }  // namespace unit
-
-// ---------------------------------------------------------------- video hooks
-
-namespace vid {
-int16_t detect() { return unit::adapter; }
-bool setmode() { return unit::modeworks; }
-void palettechanged() { unit::palettechanges++; }
-void imageput(int x, int y, const uint8_t* block, bool drawn) { unit::puts.push_back({x, y, block, drawn}); }
-void textmode() { unit::textmodes++; }
-}  // namespace vid
-
-// ---------------------------------------------------------------- the rest of the machine
-
-namespace pc {
-int kbhit() { return 1; }
-int getch() { return 27; }
-void sound(unsigned) {}
-void nosound() {}
-void delay(unsigned) {}
-void sleep(unsigned) {}
-int32_t time() { return 0; }
-void draftchanged(const draftmoment&) {}
-void exit(int code) {
-    std::fflush(stdout);
-    throw unit::exited{code};
-}
-}  // namespace pc

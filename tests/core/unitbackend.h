@@ -17,8 +17,8 @@ struct putcall {
     bool drawn;
 };
 
-extern int16_t adapter;       // what detect reports
-extern bool modeworks;        // whether setmode succeeds
+extern int16_t& adapter;      // what detect reports
+extern bool& modeworks;       // whether setmode succeeds
 extern int palettechanges;    // palettechanged calls
 extern int textmodes;         // textmode calls
 extern std::vector<putcall> puts;

@@ -1,6 +1,5 @@
-// The fuzz targets' machine: an adapter that is always a VGA and shows
-// nothing, a keyboard with nothing typed, a silent speaker, a clock that
-// stands still, and an exit that throws back to the target.
+// The fuzz targets' machine: the null back end with a VGA that shows
+// nothing, and an exit that throws back to the target.
 #include "fuzzmachine.h"
 
 #include <cstdio>
@@ -11,7 +10,7 @@
 #include <unistd.h>
 
 #include "draft/draftstate.h"
-#include "platform/draftfeed.h"
+#include "platform/null/null.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/runtime.h"
@@ -27,34 +26,24 @@ putrecord lastput;
 
 // ---------------------------------------------------------------- back end
 
-namespace vid {
+// The null back end, set to a VGA whose mode works, with each putimage
+// recorded and the program's exit thrown back to the target.
+namespace fuzz {
 
-int16_t detect() { return pc::VGA; }
-bool setmode() { return true; }
-void palettechanged() {}
-void imageput(int x, int y, const uint8_t* block, bool drawn) {
-    fuzz::lastput = {x, y, block, drawn, fuzz::lastput.count + 1};
+static void recordput(int x, int y, const uint8_t* block, bool drawn) {
+    lastput = {x, y, block, drawn, lastput.count + 1};
 }
-void textmode() {}
+[[noreturn]] static void throwexit(int code) { throw programexit{code}; }
 
-}  // namespace vid
+static const bool machineready = [] {
+    nullpc::adapter = pc::VGA;
+    nullpc::modeworks = true;
+    nullpc::imageput = recordput;
+    nullpc::exit = throwexit;
+    return true;
+}();
 
-namespace pc {
-
-int kbhit() { return 1; }
-int getch() { return 27; }
-void sound(unsigned) {}
-void nosound() {}
-void delay(unsigned) {}
-void sleep(unsigned) {}
-int32_t time() { return 0; }
-void draftchanged(const draftmoment&) {}
-void exit(int code) {
-    std::fflush(stdout);
-    throw fuzz::programexit{code};
-}
-
-}  // namespace pc
+}  // namespace fuzz
 
 namespace fuzz {
 

@@ -1,0 +1,59 @@
+// The null back end of null.h. The keyboard reports Esc at once, so that any
+// loop that waits for a key comes to an end; the clock stands still.
+#include "platform/null/null.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/draftfeed.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/runtime.h"
+#include "platform/speaker.h"
+#include "platform/timing.h"
+#include "platform/video.h"
+
+namespace nullpc {
+
+int16_t adapter = pc::grNotDetected;
+bool modeworks = false;
+void (*imageput)(int, int, const uint8_t*, bool) = nullptr;
+void (*palettechanged)() = nullptr;
+void (*textmode)() = nullptr;
+void (*exit)(int) = nullptr;
+
+}  // namespace nullpc
+
+// ---------------------------------------------------------------- screen
+
+namespace vid {
+int16_t detect() { return nullpc::adapter; }
+bool setmode() { return nullpc::modeworks; }
+void palettechanged() {
+    if (nullpc::palettechanged) nullpc::palettechanged();
+}
+void imageput(int x, int y, const uint8_t* block, bool drawn) {
+    if (nullpc::imageput) nullpc::imageput(x, y, block, drawn);
+}
+void textmode() {
+    if (nullpc::textmode) nullpc::textmode();
+}
+}  // namespace vid
+
+// ---------------------------------------------------------------- keyboard, speaker, clock, feed, end
+
+namespace pc {
+int kbhit() { return 1; }
+int getch() { return 27; }
+void sound(unsigned) {}
+void nosound() {}
+void delay(unsigned) {}
+void sleep(unsigned) {}
+int32_t time() { return 0; }
+void draftchanged(const draftmoment&) {}
+void exit(int code) {
+    std::fflush(stdout);
+    if (nullpc::exit) nullpc::exit(code);
+    std::exit(code);
+}
+}  // namespace pc
