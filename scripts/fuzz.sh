@@ -4,7 +4,7 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: names rounds lights lednums putimage (default: all). Each target
+# Targets: names rounds lights lednums putimage loaders (default: all). Each target
 # grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from
 # tests/fuzz/corpus/TARGET and tests/fuzz/regress/TARGET. A finding is saved
 # in build-fuzz/fuzz-findings/ and makes the script fail; keep it as a test
@@ -14,7 +14,7 @@ set -eu
 
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
-targets=${*:-names rounds lights lednums putimage}
+targets=${*:-names rounds lights lednums putimage loaders}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
 

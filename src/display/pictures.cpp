@@ -79,6 +79,11 @@ static void storeleds(const formats::picturereading& leds) {
 
 // Both files are read first, so that every fault of reading gets its own
 // message; the blocks are then checked, so that drawing never reads past one.
+void storepictures(const formats::picturereading& lights, const formats::picturereading& leds) {
+    storelights(lights);
+    storeleds(leds);
+}
+
 void loadpictures() {
     formats::picturereading lights = readfile(false);
     storelights(lights);

@@ -1,14 +1,14 @@
 // Any bytes as LEDNUMS.PIC, beside a sound LIGHTS.PIC.
+#include <vector>
+
 #include "fuzzmachine.h"
 #include "picturetarget.h"
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::usescratchfolder(argc, argv);
-    fuzz::writefile("LIGHTS.PIC", fuzz::lightsfile(12, 2));
-    return 0;
-}
+static const std::vector<uint8_t> partner = fuzz::lightsfile(12, 2);
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::fuzzpictures("LEDNUMS.PIC", data, size);
+    fuzz::fuzzpictures(true, {data, size}, partner);
     return 0;
 }

@@ -1,58 +1,46 @@
-// Any bytes as NAMES.PKW: loadnames either refuses the file with a message
-// and exit code 0, or fills a draft state the clock can run on.
+// Any bytes as NAMES.PKW, read by the formats library: either a team table
+// the clock can run on, or a refusal with the program's message; a tool's
+// check of every fault comes to the same verdict and the same first fault.
 #include <cstring>
 
-#include "draft/draftstate.h"
+#include "formats/league.h"
 #include "fuzzmachine.h"
-#include "league/league.h"
-#include "league/rules.h"
 
 using fuzz::require;
-
-// ---------------------------------------------------------------- rules
 
 static void checkrow(const char* row) {
     require(row[13] == '\0', "a board row ends in its 14th byte");
     for (int k = 0; k < 13; k++) {
         unsigned char ch = static_cast<unsigned char>(row[k]);
-        require(league::boardchar(ch), "a board row holds only board characters");
+        require(formats::boardchar(ch), "a board row holds only board characters");
         require(!(ch >= 'a' && ch <= 'z'), "a board row is in upper case");
     }
 }
 
-static void checkloaded() {
-    require(draftstate.timerseconds >= 1 && draftstate.timerseconds <= 599,
-            "the pick time lies in 1..599");
-    require(draftstate.numteams >= 1, "there is at least one team");
-    require(draftstate.teamnames != nullptr, "the team table exists");
-    for (int t = 0; t < draftstate.numteams; t++) {
-        checkrow(draftstate.teamnames[t].text);
-        checkrow(draftstate.teamnames[t].text + 14);
+static void checkaccepted(const formats::namesfile& names) {
+    require(names.timerseconds >= 1 && names.timerseconds <= 599, "the pick time lies in 1..599");
+    require(names.numteams >= 1, "there is at least one team");
+    require(names.teams.size() == size_t(names.numteams), "every team has its two rows");
+    for (const formats::teamrecord& team : names.teams) {
+        checkrow(team.text);
+        checkrow(team.text + 14);
     }
 }
 
-static void checkrefused(int code) {
-    require(code == 0, "a refused NAMES.PKW ends with exit code 0");
-    std::string text = fuzz::console();
-    require(!text.empty() && text[0] == '\n', "a refusal prints a message on a line of its own");
-}
-
-// ---------------------------------------------------------------- target
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::usescratchfolder(argc, argv);
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::resetprogram();
-    fuzz::clearconsole();
-    fuzz::writefile("NAMES.PKW", {data, size});
-    int code = fuzz::run(loadnames);
-    if (code == -1)
-        checkloaded();
-    else
-        checkrefused(code);
-    fuzz::resetprogram();  // what an input takes, it gives back: no leak is reported
+    formats::memory bytes{{data, size}};
+    formats::namesfile names = formats::readnames(formats::frommemory(bytes), formats::reading::firstfault);
+    const formats::finding* fault = formats::firstfault(names.findings);
+    if (!fault) checkaccepted(names);
+    else require(!fault->message.empty() && fault->message[0] == '\n', "a refusal is a message on a line of its own");
+
+    formats::memory again{{data, size}};
+    formats::namesfile check = formats::readnames(formats::frommemory(again), formats::reading::everyfault);
+    const formats::finding* first = formats::firstfault(check.findings);
+    require(!first == !fault, "a check of every fault comes to the program's verdict");
+    require(!first || first->message == fault->message, "a check of every fault finds the program's first fault");
+    require(again.at >= bytes.at, "the program reads no byte that a check leaves unread");
     return 0;
 }

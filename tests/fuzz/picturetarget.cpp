@@ -1,11 +1,12 @@
-// The picture files from any bytes: loadpictures either refuses them with a
-// message and exit code 0, or leaves tables whose every image can be drawn
-// without reading outside them.
+// The picture files from any bytes, read by the formats library: either a
+// refusal with the program's message, or tables whose every image can be
+// drawn without reading outside them.
 #include "picturetarget.h"
 
 #include "draft/draftstate.h"
 #include "display/display.h"
 #include "fuzzmachine.h"
+#include "formats/pictures.h"
 #include "platform/graphics.h"
 
 namespace fuzz {
@@ -57,18 +58,27 @@ static void drawall() {
     }
 }
 
-void fuzzpictures(const char* name, const uint8_t* data, size_t size) {
+static formats::picturereading readbytes(std::span<const uint8_t> bytes, bool leds) {
+    formats::memory from{bytes};
+    formats::picturereading reading = formats::readpicture(formats::frommemory(from), leds);
+    size_t blocks = 0;
+    for (const auto& block : reading.file.blocks) blocks += block.size();
+    require(from.at <= formats::headerbytes + blocks, "no byte after the last block is read");
+    return reading;
+}
+
+void fuzzpictures(bool leds, std::span<const uint8_t> input, std::span<const uint8_t> partner) {
+    formats::picturereading fuzzed = readbytes(input, leds);
+    formats::picturereading other = readbytes(partner, !leds);
+    require(other.faults.empty(), "the partner file is sound");
+    for (const formats::picturefinding& fault : fuzzed.faults)
+        require(fault.message.size() > 1 && fault.message[0] == '\n', "a refusal is a message on a line of its own");
+    if (!fuzzed.faults.empty()) return;
     resetprogram();
-    clearconsole();
-    writefile(name, {data, size});
-    int code = run(loadpictures);
-    if (code == -1) {
-        checkloaded();
-        require(run(drawall) == -1, "drawing loaded pictures never ends the program");
-    } else {
-        require(code == 0, "refused picture files end with exit code 0");
-        require(console().find('\n') != std::string::npos, "a refusal prints a message");
-    }
+    int code = run([&] { leds ? storepictures(other, fuzzed) : storepictures(fuzzed, other); });
+    require(code == -1, "accepted pictures are stored");
+    checkloaded();
+    require(run(drawall) == -1, "drawing accepted pictures never ends the program");
     resetprogram();  // what an input takes, it gives back: no leak is reported
 }
 

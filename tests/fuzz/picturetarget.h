@@ -3,12 +3,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace fuzz {
 
-// Writes the input as the file called name, runs loadpictures with the
-// partner file already in place, and, when the files are taken, starts the
-// screen and draws every glyph, digit and the colon.
-void fuzzpictures(const char* name, const uint8_t* data, size_t size);
+// Reads the input as LEDNUMS.PIC (leds) or LIGHTS.PIC, beside a sound
+// partner file, and, when the reader takes it, stores both as the program
+// does and draws every glyph, digit and the colon.
+void fuzzpictures(bool leds, std::span<const uint8_t> input, std::span<const uint8_t> partner);
 
 }  // namespace fuzz

@@ -1,41 +1,35 @@
-// Any bytes as ROUNDS.PKW: the first byte of the input gives the team count
-// (1 to 256) that loadnames would have left, the rest is the file. loadrounds
-// either refuses it with a message and exit code 0, or leaves a pick order
-// the clock can walk.
-#include "draft/draftstate.h"
+// Any bytes as ROUNDS.PKW, read by the formats library: the first byte of
+// the input gives the team count (1 to 256) that NAMES.PKW would have given,
+// the rest is the file. Either a pick order the clock can walk, or a refusal
+// with the program's message; a tool's check comes to the same verdict.
+#include "formats/league.h"
 #include "fuzzmachine.h"
-#include "league/league.h"
 
 using fuzz::require;
 
-static void checkloaded() {
-    require(draftstate.numrounds >= 1, "there is at least one round");
-    int32_t picks = int32_t(draftstate.numteams) * draftstate.numrounds;
-    require(picks <= 32767, "the draft has no more picks than the pick index counts");
-    require(draftstate.pickorder != nullptr, "the pick order exists");
-    for (int32_t p = 0; p < picks; p++)
-        require(draftstate.pickorder[p] >= 1 && draftstate.pickorder[p] <= draftstate.numteams,
-                "every pick names a team of the league");
+static void checkaccepted(const formats::roundsfile& draft, int16_t numteams) {
+    require(draft.numrounds >= 1, "there is at least one round");
+    require(draft.picks <= 32767, "the draft has no more picks than the pick index counts");
+    require(draft.pickorder.size() == size_t(draft.picks), "every pick is read");
+    for (int16_t team : draft.pickorder) require(team >= 1 && team <= numteams, "every pick names a team of the league");
 }
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::usescratchfolder(argc, argv);
-    return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    fuzz::resetprogram();
-    fuzz::clearconsole();
-    draftstate.numteams = int16_t(1 + data[0]);
-    fuzz::writefile("ROUNDS.PKW", {data + 1, size - 1});
-    int code = fuzz::run(loadrounds);
-    if (code == -1) {
-        checkloaded();
-    } else {
-        require(code == 0, "a refused ROUNDS.PKW ends with exit code 0");
-        require(!fuzz::console().empty(), "a refusal prints a message");
-    }
-    fuzz::resetprogram();  // what an input takes, it gives back: no leak is reported
+    int16_t numteams = int16_t(1 + data[0]);
+    formats::memory bytes{{data + 1, size - 1}};
+    formats::roundsfile draft = formats::readrounds(formats::frommemory(bytes), numteams, formats::reading::firstfault);
+    const formats::finding* fault = formats::firstfault(draft.findings);
+    if (!fault) checkaccepted(draft, numteams);
+    else require(!fault->message.empty(), "a refusal prints a message");
+
+    formats::memory again{{data + 1, size - 1}};
+    formats::roundsfile check = formats::readrounds(formats::frommemory(again), numteams, formats::reading::everyfault);
+    const formats::finding* first = formats::firstfault(check.findings);
+    require(!first == !fault, "a check of every fault comes to the program's verdict");
+    require(!first || first->message == fault->message, "a check of every fault finds the program's first fault");
+    if (!fault) require(again.at == bytes.at, "nothing after the last pick is read");
     return 0;
 }

@@ -1,0 +1,266 @@
+// Writes the fuzz targets' seed corpora, or checks the committed ones, and
+// writes the few inputs too large for the fuzzers to reach (they keep to
+// 4 KB), which ctest replays with the rest; those are made at build time.
+//
+//   makeseeds --corpus DIR   writes DIR/<input>/<seed>
+//   makeseeds --check DIR    fails, naming each file, unless DIR holds exactly these seeds
+//   makeseeds --large DIR    writes DIR/<input>/<seed> for the large inputs
+//
+// Small hand-made files, sound and faulty, that reach every path of the
+// readers, the loaders and the drawing rule; the fuzzers mutate them from
+// there. After changing a seed: makeseeds --corpus tests/fuzz/corpus
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using bytes = std::vector<uint8_t>;
+using corpus = std::map<std::string, bytes>;  // "input/seed" -> its bytes
+
+namespace {
+
+// ---------------------------------------------------------------- building bytes
+
+bytes text(const std::string& s) { return bytes(s.begin(), s.end()); }
+bytes operator+(bytes a, const bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+bytes repeat(const bytes& b, int times) {
+    bytes all;
+    for (int i = 0; i < times; i++) all = all + b;
+    return all;
+}
+bytes words(std::initializer_list<int> values) {
+    bytes out;
+    for (int v : values) out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
+    return out;
+}
+std::string lines(int count, const std::string& line) {
+    std::string all;
+    for (int i = 0; i < count; i++) all += line;
+    return all;
+}
+bytes cut(bytes b, size_t less) {
+    b.resize(b.size() - less);
+    return b;
+}
+
+// A block of width x height whose plane bytes spell out pattern, and spare
+// bytes after it (the graphics layer stores two).
+bytes block(int width, int height, int pattern, int spare = 2) {
+    int planebytes = (width + 7) / 8;
+    bytes out = words({width - 1, height - 1});
+    for (int i = 0; i < height * 4 * planebytes; i++) out.push_back(uint8_t(pattern * 37 + i * 11));
+    return out + bytes(size_t(spare), 0);
+}
+
+const std::vector<int> defaultcolours = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+bytes palette(int size = 16, std::vector<int> colours = defaultcolours) {
+    bytes out{uint8_t(size)};
+    for (int c : colours) out.push_back(uint8_t(c));
+    return out;
+}
+
+bytes lights(const std::vector<bytes>& glyphs, const bytes& pal = palette(), const bytes& tail = {}) {
+    bytes out = pal + words({int(glyphs.size()), int(glyphs[0].size())});
+    for (const bytes& g : glyphs) out = out + g;
+    return out + tail;
+}
+
+bytes lednums(int width, int height, const bytes* colon = nullptr) {
+    bytes usual = block(width, height, 110);
+    const bytes& last = colon ? *colon : usual;
+    bytes out = palette() + words({int(block(width, height, 0).size()), int(last.size())});
+    for (int d = 0; d < 10; d++) out = out + block(width, height, 100 + d);
+    return out + last;
+}
+
+// ---------------------------------------------------------------- the seeds
+
+void names(corpus& out) {
+    const std::pair<const char*, std::string> seeds[] = {
+        {"three-teams", "90\n3\nAtlanta\nHawks\nNew York\nKnicks\nst. louis\nblues\n"},
+        {"crlf-ctrlz", "599\r\n2\r\nO'Neil's\r\nA-Team: 1!\r\n\r\nLower\r\n\x1a\r\nJunk\r\n"},
+        {"thirteen", "1\n1\nABCDEFGHIJKLM\n\n"},
+        {"no-final-newline", "30\n1\nOne\nTwo"},
+        {"timer-600", "600\n1\nA\nB\n"},
+        {"timer-zero", "0\n1\nA\nB\n"},
+        {"timer-negative", "-5\n1\nA\nB\n"},
+        {"blank-number", "  12\n1\nA\nB\n"},
+        {"teams-zero", "60\n0\n"},
+        {"teams-negative", "60\n-1\nA\nB\n"},
+        {"too-long", "60\n1\nABCDEFGHIJKLMN\nB\n"},
+        {"bad-char", "60\n1\nA,B\nB\n"},
+        {"high-byte", "60\n1\n\xe9t\xe9\nB\n"},
+        {"half-pair", "60\n2\nA\nB\nC\n"},
+        {"extra-pair", "60\n1\nA\nB\nC\nD\n"},
+        {"empty", ""},
+        {"one-line", "60\n"},
+    };
+    for (const auto& [name, file] : seeds) out[std::string("names/") + name] = text(file);
+}
+
+// The first byte is the team count less one.
+void rounds(corpus& out) {
+    const std::tuple<const char*, int, std::string> seeds[] = {
+        {"three-by-two", 3, "2\n1\n2\n3\n* round two\n3\n2\n1\n"},
+        {"comments-crlf", 2, "1\r\n*\r\n* x\r\n 2 Knicks\r\n+1\r\n\x1a" "9\r\n"},
+        {"one-team", 1, "3\n1\n1\n1\nafter the last pick\n"},
+        {"too-large", 2, "1\n1\n3\n"},
+        {"zero-team", 2, "1\n1\n0\n"},
+        {"negative-team", 2, "1\n-1\n2\n"},
+        {"short", 10, "2\n" + lines(15, "1\n")},
+        {"rounds-zero", 4, "0\n"},
+        {"rounds-comment", 4, "*2\n1\n"},
+        {"rounds-negative", 4, "-3\n1\n"},
+        {"rounds-wrap", 1, "65537\n1\n"},
+        {"too-many-picks", 200, "200\n" + lines(40, "1\n")},
+        {"long-comment", 1, "1\n*" + std::string(60, 'x') + "\n1\n"},
+        {"empty", 1, ""},
+    };
+    for (const auto& [name, teams, file] : seeds) out[std::string("rounds/") + name] = bytes{uint8_t(teams - 1)} + text(file);
+}
+
+void pictures(corpus& out) {
+    std::vector<bytes> sound;
+    for (int g = 0; g < 43; g++) sound.push_back(block(12, 2, g));
+    out["lights/sound"] = lights(sound);
+    out["lights/extra-bytes"] = lights(sound, palette(), bytes(9, 0xFF));
+    out["lights/palette-odd"] = lights(sound, palette(255, {-1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 2, 3, 4, 5, 6, 7}));
+    out["lights/short"] = cut(lights(sound), 1);
+    out["lights/few-glyphs"] = lights(std::vector<bytes>(sound.begin(), sound.begin() + 42));
+    std::vector<bytes> bad16 = sound;
+    bad16[16] = words({600, 400}) + bytes(sound[0].size() - 4, 0);
+    out["lights/glyph16-oversized"] = lights(bad16);
+    std::vector<bytes> bad = sound;
+    bad[20] = words({11, 3}) + bytes(sound[0].size() - 4, 0);
+    out["lights/glyph-too-tall"] = lights(bad);
+    out["lights/zero-size"] = palette() + words({43, 0});
+    out["lights/truncated-header"] = cut(palette(), 8);
+
+    out["lednums/sound"] = lednums(20, 3);
+    out["lednums/wide"] = lednums(60, 2);
+    out["lednums/colon-short"] = cut(lednums(20, 3), 3);
+    bytes digits;
+    for (int d = 0; d < 10; d++) digits = digits + block(20, 3, 100 + d);
+    out["lednums/colon-zero"] = palette() + words({int(block(20, 3, 0).size()), 0}) + digits;
+    bytes tallcolon = words({19, 90}) + bytes(10, 0);
+    out["lednums/digit-too-tall"] = lednums(20, 3, &tallcolon);
+    out["lednums/digit-zero"] = palette() + words({0, 4});
+    out["lednums/oversized"] = palette() + words({11331, 4}) + bytes(64, 0);
+}
+
+// A flag byte (1: graphics off), x and y, a palette record, then a block.
+void putimage(corpus& out) {
+    auto put = [](int flags, int x, int y, const bytes& blk, const bytes& pal = palette()) {
+        return bytes{uint8_t(flags)} + words({x, y}) + pal + blk;
+    };
+    bytes example = {0x09, 0, 0, 0, 0x80, 0, 0, 0, 0, 0, 0x80, 0};  // 10x1, leftmost pixel 9
+    out["putimage/example"] = put(0, 0, 0, example);
+    out["putimage/right-edge"] = put(0, 633, 0, block(48, 50, 3));
+    out["putimage/last-column"] = put(0, 592, 10, block(48, 50, 4));
+    out["putimage/below-bottom"] = put(0, 100, 340, block(17, 30, 5));
+    out["putimage/negative"] = put(0, -1, 5, block(9, 2, 6));
+    out["putimage/odd-edges"] = put(0, 3, 7, block(13, 5, 7), palette(6, {-1, 63, -128, 127, 8, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    out["putimage/palette-empty"] = put(0, 0, 0, block(1, 1, 8), palette(0));
+    out["putimage/no-graphics"] = put(1, 0, 0, example);
+}
+
+// The loaders' target: the first byte picks the file (0 NAMES.PKW, 1
+// ROUNDS.PKW, 2 LIGHTS.PIC, 3 LEDNUMS.PIC); every other seed serves it.
+void loaders(corpus& out) {
+    const std::pair<const char*, uint8_t> kinds[] = {{"names/", 0}, {"rounds/", 1}, {"lights/", 2}, {"lednums/", 3}};
+    corpus seeds = out;
+    for (const auto& [name, file] : seeds)
+        for (const auto& [prefix, kind] : kinds)
+            if (name.rfind(prefix, 0) == 0) out["loaders/" + name.substr(std::string(prefix).size()) + "-" + prefix[0]] = bytes{kind} + file;
+}
+
+corpus seeds() {
+    corpus out;
+    names(out);
+    rounds(out);
+    pictures(out);
+    putimage(out);
+    loaders(out);
+    return out;
+}
+
+corpus large() {
+    corpus out;
+    // 2 teams and 16384 rounds: 32768 picks, one more than the pick index
+    // counts, all of them in the file, so that every line is read before the refusal.
+    out["rounds/picks-32768"] = bytes{1} + text("16384\n") + repeat(text("1\n"), 32768);
+    out["rounds/picks-32767"] = bytes{0} + text("32767\n") + repeat(text("1\n"), 32767);
+    // Digits one byte larger than their slots, every byte of them in the file.
+    bytes over, fill;
+    for (int d = 0; d < 10; d++) over = over + block(40, 70, d, 11331 - 4 - 70 * 4 * 5);
+    for (int d = 0; d < 11; d++) fill = fill + block(40, 70, d, 11330 - 4 - 70 * 4 * 5);
+    out["lednums/digits-over-slot"] = palette() + words({11331, 4}) + over + bytes(4, 0);
+    out["lednums/digits-fill-slot"] = palette() + words({11330, 11330}) + fill;
+    // A glyph table over 64 KB: 43 glyphs of 1700 bytes.
+    bytes big;
+    for (int g = 0; g < 43; g++) big = big + block(48, 8, g, 1700 - 4 - 8 * 4 * 6);
+    out["lights/table-over-64k"] = palette() + words({43, 1700}) + big;
+    return out;
+}
+
+// ---------------------------------------------------------------- files
+
+bool writeall(const fs::path& dir, const corpus& files) {
+    for (const auto& [name, file] : files) {
+        fs::create_directories((dir / name).parent_path());
+        std::ofstream stream(dir / name, std::ios::binary);
+        stream.write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+        if (!stream) {
+            std::fprintf(stderr, "makeseeds: cannot write %s\n", (dir / name).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkall(const fs::path& dir, const corpus& files) {
+    bool same = true;
+    corpus found;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file()) {
+            std::ifstream stream(entry.path(), std::ios::binary);
+            found[fs::relative(entry.path(), dir).generic_string()] =
+                bytes(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+        }
+    for (const auto& [name, file] : files)
+        if (!found.count(name) || found[name] != file) {
+            std::fprintf(stderr, "makeseeds: %s/%s is not the seed this writes\n", dir.c_str(), name.c_str());
+            same = false;
+        }
+    for (const auto& [name, file] : found)
+        if (!files.count(name)) {
+            std::fprintf(stderr, "makeseeds: %s/%s is not a seed this writes\n", dir.c_str(), name.c_str());
+            same = false;
+        }
+    if (!same) std::fprintf(stderr, "makeseeds: run makeseeds --corpus tests/fuzz/corpus, and commit it\n");
+    return same;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: makeseeds --corpus DIR | --check DIR | --large DIR\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    if (mode == "--corpus") return writeall(argv[2], seeds()) ? 0 : 1;
+    if (mode == "--check") return checkall(argv[2], seeds()) ? 0 : 1;
+    if (mode == "--large") return writeall(argv[2], large()) ? 0 : 1;
+    std::fprintf(stderr, "makeseeds: unknown mode %s\n", argv[1]);
+    return 2;
+}
