@@ -12,6 +12,13 @@ int glyphindex(unsigned char ch) {
     return mark ? blankglyph + int(mark - boardmarks) : -1;
 }
 
+char glyphcharacter(int index) {
+    if (index >= 0 && index < blankglyph) return char('0' + index);
+    if (index >= blankglyph && index < unusedglyph) return boardmarks[index - blankglyph];
+    if (index > unusedglyph && index < boardglyphs) return char('0' + index);
+    return '\0';
+}
+
 int firstrefused(const char* text) {
     for (int i = 0; text[i]; i++)
         if (!boardchar(static_cast<unsigned char>(text[i]))) return i;

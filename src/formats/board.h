@@ -27,6 +27,9 @@ inline constexpr char boardmarks[] = " !'-.:";
 // The glyph of a board character, or -1 for a byte the board has no glyph
 // for. Lower-case letters give indexes past the table's 43.
 int glyphindex(unsigned char ch);
+// The board character that glyph index shows (upper case), or '\0' for
+// glyph 16 and for indexes past the board's 43.
+char glyphcharacter(int index);
 // A character a name line may hold: letter, digit, space ! ' - . :
 inline bool boardchar(unsigned char ch) { return glyphindex(ch) >= 0; }
 // Index of the first character the board lacks, or -1.

@@ -1,12 +1,15 @@
-// Small league and picture files for the tests, written into a temporary
-// folder. Every glyph of LIGHTS.PIC and every LED image of LEDNUMS.PIC is
-// different, so the CRC that a trace gives for a drawn block names it.
+// The test-support library: the league and picture files of every test,
+// written through the formats library's encoder. The standard fixture's
+// glyphs and LED images all differ, so the CRC that a trace gives for a
+// drawn block names it.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "formats/pictures.h"
 
 namespace fixture {
 
@@ -26,7 +29,22 @@ std::vector<int> inorder(int teams, int rounds);
 // Teams named "TEAM n" / "CITY n".
 std::vector<team> numberedteams(int count);
 
-// ---------------------------------------------------------------- picture files
+// ---------------------------------------------------------------- writing picture files
+
+// An image of pixel values as a drawable block, with spare zero bytes after
+// it (the graphics layer's own size rule keeps two).
+bytes encodeimage(const formats::indexed& image, size_t spare = 0);
+// A picture file: the palette record, the two size words (the glyph count
+// and size, or the digit and colon sizes, from the blocks) and the blocks.
+bytes picturebytes(bool leds, const std::array<uint8_t, 17>& palette, const std::vector<bytes>& blocks);
+// A picture file with header words of one's own, for files that lie.
+bytes picturebytes(const std::array<uint8_t, 17>& palette, uint16_t first, uint16_t second,
+                   const std::vector<bytes>& blocks);
+// Writes a file whole, or throws.
+void writefile(const std::filesystem::path& path, const bytes& data);
+void writefile(const std::filesystem::path& path, const std::string& text);
+
+// ---------------------------------------------------------------- the standard pictures
 
 inline constexpr int glyphcount = 43;
 inline constexpr int glyphwidth = 16, glyphheight = 10;

@@ -4,19 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "fixtures.h"
-
-static void writefile(const std::filesystem::path& path, const std::string& data) {
-    std::ofstream out(path, std::ios::binary);
-    out << data;
-    if (!out) {
-        std::fprintf(stderr, "pickwatch-fixtures: cannot write %s\n", path.c_str());
-        std::exit(1);
-    }
-}
 
 static int number(const char* text, int low, int high, const char* what) {
     char* end = nullptr;
@@ -41,10 +32,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pickwatch-fixtures: %s is not a folder\n", folder.c_str());
         return 2;
     }
-    writefile(folder / "NAMES.PKW", fixture::namestext(seconds, fixture::numberedteams(teams)));
-    writefile(folder / "ROUNDS.PKW", fixture::roundstext(rounds, fixture::inorder(teams, rounds)));
-    fixture::bytes lights = fixture::lightsfile(), leds = fixture::lednumsfile();
-    writefile(folder / "LIGHTS.PIC", std::string(lights.begin(), lights.end()));
-    writefile(folder / "LEDNUMS.PIC", std::string(leds.begin(), leds.end()));
+    try {
+        fixture::writefile(folder / "NAMES.PKW", fixture::namestext(seconds, fixture::numberedteams(teams)));
+        fixture::writefile(folder / "ROUNDS.PKW", fixture::roundstext(rounds, fixture::inorder(teams, rounds)));
+        fixture::writefile(folder / "LIGHTS.PIC", fixture::lightsfile());
+        fixture::writefile(folder / "LEDNUMS.PIC", fixture::lednumsfile());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pickwatch-fixtures: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -43,9 +44,7 @@ std::vector<team> numberedteams(int count) {
 // ---------------------------------------------------------------- image blocks
 
 static size_t planebytes(int width) { return size_t(width + 7) / 8; }
-static uint16_t blocksize(int width, int height) {
-    return uint16_t(4 + height * 4 * planebytes(width) + 2);
-}
+static uint16_t blocksize(int width, int height) { return uint16_t(formats::blockbytes(width, height) + 2); }
 
 const uint16_t charsize = blocksize(glyphwidth, glyphheight);
 const uint16_t digitsize = blocksize(digitwidth, digitheight);
@@ -83,10 +82,7 @@ bytes glyphblock(int index) { return imageblock(glyphwidth, glyphheight, 1000 + 
 bytes digitblock(int digit) { return imageblock(digitwidth, digitheight, 2000 + digit); }
 bytes colonblock() { return imageblock(colonwidth, colonheight, 3000); }
 
-uint64_t drawnbytes(const uint8_t* block) {
-    uint64_t width = (block[0] | block[1] << 8) + 1, height = (block[2] | block[3] << 8) + 1;
-    return 4 + height * 4 * ((width + 7) / 8);
-}
+uint64_t drawnbytes(const uint8_t* block) { return formats::blockbytes(block); }
 
 std::string blockcrc(const bytes& block) {
     uLong crc = crc32(0L, Z_NULL, 0);
@@ -96,35 +92,51 @@ std::string blockcrc(const bytes& block) {
     return hex;
 }
 
-char glyphchar(int index) {
-    static const char marks[] = " !'-.:#";
-    if (index < 10) return char('0' + index);
-    if (index < 17) return marks[index - 10];
-    return char('A' + index - 17);
-}
+char glyphchar(int index) { return index == formats::unusedglyph ? '#' : formats::glyphcharacter(index); }
 
 // ---------------------------------------------------------------- picture files
 
-static void append(bytes& to, const bytes& from) { to.insert(to.end(), from.begin(), from.end()); }
+bytes encodeimage(const formats::indexed& image, size_t spare) {
+    bytes block = formats::encodeblock(image);
+    block.resize(block.size() + spare, 0);
+    return block;
+}
 
-// Both picture files: a palette record, two 16-bit sizes, then the blocks.
-template <typename palette>
-static bytes picturefile(const palette& record, uint16_t first, uint16_t second,
-                         const std::vector<bytes>& blocks) {
-    bytes file(record.begin(), record.end());
-    file.resize(21);
-    setword(file, 17, first);
-    setword(file, 19, second);
-    for (const bytes& b : blocks) append(file, b);
-    return file;
+bytes picturebytes(bool leds, const std::array<uint8_t, 17>& palette, const std::vector<bytes>& blocks) {
+    formats::picturefile file;
+    file.leds = leds;
+    std::memcpy(&file.palette, palette.data(), sizeof file.palette);
+    file.blocks = blocks;
+    return formats::picturebytes(file);
+}
+
+bytes picturebytes(const std::array<uint8_t, 17>& palette, uint16_t first, uint16_t second,
+                   const std::vector<bytes>& blocks) {
+    formats::picturefile file;
+    std::memcpy(&file.palette, palette.data(), sizeof file.palette);
+    for (const bytes& block : blocks) file.trailing.insert(file.trailing.end(), block.begin(), block.end());
+    bytes data = formats::picturebytes(file);
+    setword(data, 17, first);
+    setword(data, 19, second);
+    return data;
 }
 
 bytes lightsfile(uint16_t numchars, uint16_t size, const std::vector<bytes>& glyphs) {
-    return picturefile(lightpalette, numchars, size, glyphs);
+    return picturebytes(lightpalette, numchars, size, glyphs);
 }
 
 bytes lednumsfile(uint16_t digits, uint16_t colon, const std::vector<bytes>& blocks) {
-    return picturefile(ledpalette, digits, colon, blocks);
+    return picturebytes(ledpalette, digits, colon, blocks);
+}
+
+void writefile(const std::filesystem::path& path, const bytes& data) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+void writefile(const std::filesystem::path& path, const std::string& text) {
+    writefile(path, bytes(text.begin(), text.end()));
 }
 
 // The CRCs name the blocks only while they all differ; a pattern change
@@ -164,15 +176,8 @@ folder::~folder() {
     std::filesystem::remove_all(path, ignored);
 }
 
-void folder::write(const std::string& name, const std::string& text) const {
-    std::ofstream out(path / name, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-void folder::write(const std::string& name, const bytes& data) const {
-    write(name, std::string(data.begin(), data.end()));
-}
+void folder::write(const std::string& name, const std::string& text) const { writefile(path / name, text); }
+void folder::write(const std::string& name, const bytes& data) const { writefile(path / name, data); }
 
 void folder::remove(const std::string& name) const { std::filesystem::remove(path / name); }
 
