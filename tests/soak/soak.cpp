@@ -32,6 +32,9 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+#include "formats/board.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -65,8 +68,8 @@ uint32_t crc32(const std::vector<uint8_t>& bytes, size_t count) {
 
 // ---------------------------------------------------------------- pictures
 
-constexpr int glyphcount = 43;
-constexpr int unusedglyph = 16;
+constexpr int glyphcount = formats::boardglyphs;
+constexpr int unusedglyph = formats::unusedglyph;
 
 std::vector<uint8_t> imageblock(int width, int height, randomness& random) {
     int planebytes = (width + 7) / 8;
@@ -82,11 +85,6 @@ std::vector<uint8_t> imageblock(int width, int height, randomness& random) {
 // The CRC that the trace gives for a block: over the bytes drawing reads.
 uint32_t tracecrc(const std::vector<uint8_t>& block) { return crc32(block, block.size() - 2); }
 
-void appendword(std::vector<uint8_t>& file, size_t word) {
-    file.push_back(uint8_t(word));
-    file.push_back(uint8_t(word >> 8));
-}
-
 struct pictures {
     std::array<int8_t, 16> colours;
     uint8_t palettesize;
@@ -99,31 +97,24 @@ pictures makepictures(randomness& random) {
     pictures p;
     p.palettesize = uint8_t(random.chance(70) ? 16 : random.below(256));
     for (int8_t& colour : p.colours) colour = int8_t(random.chance(85) ? random.below(64) : -random.between(1, 128));
-    auto palette = [&](std::vector<uint8_t>& file) {
-        file.push_back(p.palettesize);
-        for (int8_t colour : p.colours) file.push_back(uint8_t(colour));
-    };
+    std::array<uint8_t, 17> palette{p.palettesize};
+    for (int i = 0; i < 16; i++) palette[size_t(i) + 1] = uint8_t(p.colours[size_t(i)]);
     for (;;) {
         p.glyphofcrc.clear();
         p.digitofcrc.clear();
-        p.lights.clear();
-        p.lednums.clear();
-        palette(p.lights);
-        appendword(p.lights, glyphcount);
-        appendword(p.lights, imageblock(40, 44, random).size());
+        std::vector<std::vector<uint8_t>> glyphs, leds;
+        imageblock(40, 44, random);  // the draw that once gave the size word: every seed draws as it did
         for (int g = 0; g < glyphcount; g++) {
-            std::vector<uint8_t> block = imageblock(40, 44, random);
-            p.glyphofcrc[tracecrc(block)] = g;
-            p.lights.insert(p.lights.end(), block.begin(), block.end());
+            glyphs.push_back(imageblock(40, 44, random));
+            p.glyphofcrc[tracecrc(glyphs.back())] = g;
         }
-        palette(p.lednums);
-        appendword(p.lednums, imageblock(120, 90, random).size());
-        appendword(p.lednums, imageblock(20, 90, random).size());
+        imageblock(120, 90, random), imageblock(20, 90, random);  // likewise
         for (int d = 0; d <= 10; d++) {
-            std::vector<uint8_t> block = imageblock(d < 10 ? 120 : 20, 90, random);
-            p.digitofcrc[tracecrc(block)] = d;
-            p.lednums.insert(p.lednums.end(), block.begin(), block.end());
+            leds.push_back(imageblock(d < 10 ? 120 : 20, 90, random));
+            p.digitofcrc[tracecrc(leds.back())] = d;
         }
+        p.lights = fixture::picturebytes(false, palette, glyphs);
+        p.lednums = fixture::picturebytes(true, palette, leds);
         bool distinct = p.glyphofcrc.size() == glyphcount && p.digitofcrc.size() == 11;
         for (const auto& [crc, glyph] : p.glyphofcrc) distinct = distinct && !p.digitofcrc.count(crc);
         if (distinct) return p;
@@ -132,7 +123,8 @@ pictures makepictures(randomness& random) {
 
 // ---------------------------------------------------------------- league
 
-constexpr char namechars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !'-.:";
+// Letters of both cases, digits and the board's marks: every character a name line may hold.
+const std::string namechars = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") + formats::boardmarks;
 
 struct league {
     int32_t timer = 0;
@@ -165,7 +157,7 @@ league makeleague(randomness& random) {
         std::string board;
         for (int row = 0; row < 2; row++) {
             std::string name;
-            for (int len = random.below(14), i = 0; i < len; i++) name += namechars[random.below(sizeof namechars - 1)];
+            for (int len = random.below(14), i = 0; i < len; i++) name += namechars[random.below(int(namechars.size()))];
             l.names += name + end;
             board += centred(name);
         }
@@ -221,13 +213,7 @@ std::string makescript(randomness& random, double hours) {
 
 // ---------------------------------------------------------------- files and runs
 
-void writefile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-void writefile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using fixture::writefile;
 
 std::string readfile(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -285,12 +271,7 @@ std::vector<event> readtrace(const fs::path& path) {
 constexpr std::array<int, 3> digitx = {45, 273, 447};
 constexpr int colonx = 219, ledy = 125;
 
-char glyphchar(int glyph) {
-    static constexpr char marks[] = " !'-.:";
-    if (glyph < 10) return char('0' + glyph);
-    if (glyph < 16) return marks[glyph - 10];
-    return char('0' + glyph);
-}
+char glyphchar(int glyph) { return formats::glyphcharacter(glyph); }
 
 struct follower {
     const league& l;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "fixtures.h"
+
 // ---------------------------------------------------------------- folders
 
 std::string scratch() {
@@ -53,13 +55,8 @@ std::vector<uint8_t> readfile(const std::string& path) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-void writefile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void writefile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    writefile(path, std::string(bytes.begin(), bytes.end()));
-}
+void writefile(const std::string& path, const std::string& bytes) { fixture::writefile(path, bytes); }
+void writefile(const std::string& path, const std::vector<uint8_t>& bytes) { fixture::writefile(path, bytes); }
 
 // ---------------------------------------------------------------- pictures
 
