@@ -1,7 +1,11 @@
 // Key codes and typed text to the characters of the PC keyboard.
 #include "platform/sdl/keymap.h"
 
+#include "platform/keycodes.h"
+
 namespace sdlkeys {
+
+namespace keys = pc::keys;
 
 static constexpr keychars none{0, {0, 0}};
 static constexpr keychars plain(uint8_t ch) { return {1, {ch, 0}}; }
@@ -15,19 +19,20 @@ struct extendedkey {
 };
 
 static constexpr extendedkey extendedkeys[] = {
-    {SDLK_F1, 59},     {SDLK_F2, 60},       {SDLK_F3, 61},     {SDLK_F4, 62},
-    {SDLK_F5, 63},     {SDLK_F6, 64},       {SDLK_F7, 65},     {SDLK_F8, 66},
-    {SDLK_F9, 67},     {SDLK_F10, 68},      {SDLK_F11, 133},   {SDLK_F12, 134},
-    {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},
-    {SDLK_HOME, 71},   {SDLK_END, 79},      {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81},
-    {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+    {SDLK_F1, keys::f1},         {SDLK_F2, keys::f2},     {SDLK_F3, keys::f3},         {SDLK_F4, keys::f4},
+    {SDLK_F5, keys::f5},         {SDLK_F6, keys::f6},     {SDLK_F7, keys::f7},         {SDLK_F8, keys::f8},
+    {SDLK_F9, keys::f9},         {SDLK_F10, keys::f10},   {SDLK_F11, keys::f11},       {SDLK_F12, keys::f12},
+    {SDLK_UP, keys::up},         {SDLK_DOWN, keys::down}, {SDLK_LEFT, keys::left},     {SDLK_RIGHT, keys::right},
+    {SDLK_HOME, keys::home},     {SDLK_END, keys::end},   {SDLK_PAGEUP, keys::pageup}, {SDLK_PAGEDOWN, keys::pagedown},
+    {SDLK_INSERT, keys::insert}, {SDLK_DELETE, keys::del},
 };
 
 // The keypad with Num Lock off is the cursor block; with it on, its digits
 // and point arrive as text.
 static constexpr extendedkey keypadkeys[] = {
-    {SDLK_KP_7, 71}, {SDLK_KP_8, 72}, {SDLK_KP_9, 73}, {SDLK_KP_4, 75},   {SDLK_KP_6, 77},
-    {SDLK_KP_1, 79}, {SDLK_KP_2, 80}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82},   {SDLK_KP_PERIOD, 83},
+    {SDLK_KP_7, keys::home}, {SDLK_KP_8, keys::up},       {SDLK_KP_9, keys::pageup},   {SDLK_KP_4, keys::left},
+    {SDLK_KP_6, keys::right}, {SDLK_KP_1, keys::end},     {SDLK_KP_2, keys::down},     {SDLK_KP_3, keys::pagedown},
+    {SDLK_KP_0, keys::insert}, {SDLK_KP_PERIOD, keys::del},
 };
 
 static bool ctrl(uint16_t modifiers) { return modifiers & KMOD_CTRL; }
@@ -36,11 +41,11 @@ static bool alt(uint16_t modifiers) { return modifiers & KMOD_ALT; }
 keychars fromkeydown(SDL_Keycode key, uint16_t modifiers) {
     switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return plain(13);
-    case SDLK_ESCAPE: return plain(27);
-    case SDLK_SPACE: return plain(32);
-    case SDLK_BACKSPACE: return plain(8);
-    case SDLK_TAB: return plain(9);
+    case SDLK_KP_ENTER: return plain(keys::enter);
+    case SDLK_ESCAPE: return plain(keys::esc);
+    case SDLK_SPACE: return plain(keys::space);
+    case SDLK_BACKSPACE: return plain(keys::backspace);
+    case SDLK_TAB: return plain(keys::tab);
     default: break;
     }
     for (auto [code, scan] : extendedkeys)

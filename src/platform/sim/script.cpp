@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "platform/keycodes.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -84,14 +85,16 @@ struct keyword {
 };
 }  // namespace
 
+namespace keys = pc::keys;
+
 static constexpr std::array<keyword, 27> keywords = {{
-    {"space", ' ', -1}, {"enter", 13, -1}, {"esc", 27, -1},  {"tab", 9, -1},
-    {"bs", 8, -1},      {"f1", 0, 59},     {"f2", 0, 60},    {"f3", 0, 61},
-    {"f4", 0, 62},      {"f5", 0, 63},     {"f6", 0, 64},    {"f7", 0, 65},
-    {"f8", 0, 66},      {"f9", 0, 67},     {"f10", 0, 68},   {"f11", 0, 133},
-    {"f12", 0, 134},    {"up", 0, 72},     {"down", 0, 80},  {"left", 0, 75},
-    {"right", 0, 77},   {"home", 0, 71},   {"end", 0, 79},   {"pgup", 0, 73},
-    {"pgdn", 0, 81},    {"ins", 0, 82},    {"del", 0, 83},
+    {"space", keys::space, -1}, {"enter", keys::enter, -1}, {"esc", keys::esc, -1},  {"tab", keys::tab, -1},
+    {"bs", keys::backspace, -1}, {"f1", 0, keys::f1},   {"f2", 0, keys::f2},     {"f3", 0, keys::f3},
+    {"f4", 0, keys::f4},        {"f5", 0, keys::f5},     {"f6", 0, keys::f6},     {"f7", 0, keys::f7},
+    {"f8", 0, keys::f8},        {"f9", 0, keys::f9},     {"f10", 0, keys::f10},   {"f11", 0, keys::f11},
+    {"f12", 0, keys::f12},      {"up", 0, keys::up},     {"down", 0, keys::down}, {"left", 0, keys::left},
+    {"right", 0, keys::right},  {"home", 0, keys::home}, {"end", 0, keys::end},   {"pgup", 0, keys::pageup},
+    {"pgdn", 0, keys::pagedown}, {"ins", 0, keys::insert}, {"del", 0, keys::del},
 }};
 
 static std::optional<keyword> findkey(std::string_view word) {
