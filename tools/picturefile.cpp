@@ -71,13 +71,9 @@ picturefile readpicture(const std::string& path, bool leds) {
 
 // ---------------------------------------------------------------- what the program accepts
 
-// The program's first refusal, in the tool's words.
-std::string pictureproblem(const picturefile& picture) {
-    std::vector<uint8_t> bytes = picturebytes(picture);
-    formats::memory from{bytes};
-    formats::picturereading reading = formats::readpicture(formats::frommemory(from), picture.leds);
-    if (reading.faults.empty()) return "";
-    const formats::picturefinding& fault = reading.faults[0];
+// One refusal of the program, in the tool's words.
+static std::string problemwords(const picturefile& picture, const formats::picturereading& reading,
+                                const formats::picturefinding& fault) {
     bool leds = picture.leds;
     size_t index = size_t(fault.index);
     size_t size = index < picture.blocks.size() ? picture.blocks[index].size() : 0;
@@ -96,6 +92,17 @@ std::string pictureproblem(const picturefile& picture) {
         default:
             return fault.message.substr(1, fault.message.size() - 2);
     }
+}
+
+// Every refusal of the program, in the order it checks, in the tool's words.
+std::string pictureproblem(const picturefile& picture) {
+    std::vector<uint8_t> bytes = picturebytes(picture);
+    formats::memory from{bytes};
+    formats::picturereading reading = formats::readpicture(formats::frommemory(from), picture.leds);
+    std::string problems;
+    for (const formats::picturefinding& fault : reading.faults)
+        problems += (problems.empty() ? "" : "; ") + problemwords(picture, reading, fault);
+    return problems;
 }
 
 }  // namespace tool

@@ -56,7 +56,7 @@ using formats::picturefile;
 using formats::picturebytes;
 // Reads a picture file as the program does, or ends with every fault of reading.
 picturefile readpicture(const std::string& path, bool leds);
-// What the program would refuse in a picture file, or "" when it loads it.
+// Every refusal of the program for a picture file, or "" when it loads it.
 std::string pictureproblem(const picturefile& picture);
 // The 0xRRGGBB that pixel value v shows once the program applies the palette.
 uint32_t showncolour(const pc::palettetype& palette, int value);

@@ -87,6 +87,7 @@ void storepictures(const formats::picturereading& lights, const formats::picture
 void loadpictures() {
     formats::picturereading lights = readfile(false);
     storelights(lights);
+    lights.file.blocks = {};  // held in the draft state now
     formats::picturereading leds = readfile(true);
     storeleds(leds);
     if (!lights.faults.empty()) refuse(lights.faults[0]);
