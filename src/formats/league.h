@@ -82,6 +82,11 @@ struct finding {
     int column = 0;        // of a refused character, from 0
 };
 
+// A reader keeps at most this many faults and notes of a file, however long
+// the file: the first fault, which the program reports, is always kept.
+inline constexpr int maxfaults = 1000;
+inline constexpr int maxnotes = 100;
+
 // Where the reading stops: at the first fault that ends the program (what
 // the program reads), or at none that leaves anything to read (a tool's check).
 enum class reading : uint8_t { firstfault, everyfault };

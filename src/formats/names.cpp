@@ -47,18 +47,20 @@ struct reader {
     namesfile& out;
     int64_t line = 1;   // the program's line count: 1 after the two numbers
     bool stopped = false;
+    int64_t faults = 0, notes = 0;  // met so far; the first maxfaults and maxnotes are kept
 };
 
 // A fault; at a fault that ends the program, reading stops when only the
 // program's verdict is wanted.
 void fault(reader& in, problem what, std::string message, const piece& text, bool ends, int64_t count = 0,
            int column = 0) {
-    in.out.findings.push_back(finding{what, false, std::move(message), text, count, column});
+    if (in.faults++ < maxfaults) in.out.findings.push_back(finding{what, false, std::move(message), text, count, column});
     if (ends && in.mode == reading::firstfault) in.stopped = true;
 }
 
+// Notes are for a tool's check, and only the first few of them.
 void note(reader& in, problem what, const piece& text) {
-    in.out.findings.push_back(finding{what, true, "", text});
+    if (in.mode == reading::everyfault && in.notes++ < maxnotes) in.out.findings.push_back(finding{what, true, "", text});
 }
 
 bool readline(reader& in, int size, piece& p) {

@@ -34,15 +34,17 @@ struct reader {
     reading mode;
     roundsfile& out;
     bool stopped = false;
+    int64_t faults = 0, notes = 0;  // met so far; the first maxfaults and maxnotes are kept
 };
 
 void fault(reader& in, problem what, std::string message, const piece& text, bool ends, int64_t count = 0) {
-    in.out.findings.push_back(finding{what, false, std::move(message), text, count, 0});
+    if (in.faults++ < maxfaults) in.out.findings.push_back(finding{what, false, std::move(message), text, count, 0});
     if (ends && in.mode == reading::firstfault) in.stopped = true;
 }
 
+// Notes are for a tool's check, and only the first few of them.
 void note(reader& in, problem what, const piece& text) {
-    in.out.findings.push_back(finding{what, true, "", text});
+    if (in.mode == reading::everyfault && in.notes++ < maxnotes) in.out.findings.push_back(finding{what, true, "", text});
 }
 
 bool readline(reader& in, piece& p) {
@@ -95,7 +97,8 @@ void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
             fault(in, problem::teamtoolarge, badlinemessage(line, "is too large.  Please correct this "), p, true);
             if (in.stopped) return;
         }
-        if (team < 1)
+        bool keep = in.mode == reading::firstfault ? below.empty() : in.faults + int64_t(below.size()) < maxfaults;
+        if (team < 1 && keep)
             below.push_back(finding{problem::teambelow, false, badlinemessage(line, "is less than 1.  Please correct this "), p});
         count++;
         line++;
@@ -123,8 +126,8 @@ roundsfile readrounds(source from, int16_t numteams, reading mode) {
         std::vector<finding> below;
         readpicks(in, numteams, below);
         if (!in.stopped || mode == reading::everyfault) {
-            size_t keep = mode == reading::firstfault ? std::min<size_t>(below.size(), 1) : below.size();
-            out.findings.insert(out.findings.end(), below.begin(), below.begin() + keep);
+            out.findings.insert(out.findings.end(), below.begin(), below.end());
+            in.faults += int64_t(below.size());
             if (!below.empty() && mode == reading::firstfault) in.stopped = true;
         }
         if ((!in.stopped || mode == reading::everyfault) && out.complete && !picksallowed(out.picks)) {

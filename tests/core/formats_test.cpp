@@ -145,3 +145,26 @@ TEST(Readers, ListEveryFaultInTheOrderTheProgramReportsThem) {
     EXPECT_EQ(out.findings[2].what, formats::problem::pairsmismatch);
     EXPECT_EQ(out.findings[2].count, 1);
 }
+
+TEST(Readers, KeepOnlySoManyFindingsHoweverLongTheFile) {
+    std::string zeros = "3000\n";
+    for (int i = 0; i < 3000; i++) zeros += "0\n";
+    testsource program{zeros};
+    formats::roundsfile draft = formats::readrounds(sourceof(program), 1, formats::reading::firstfault);
+    ASSERT_EQ(draft.findings.size(), 1u);
+    EXPECT_EQ(draft.findings[0].text.line, 2);
+
+    testsource check{zeros};
+    draft = formats::readrounds(sourceof(check), 1, formats::reading::everyfault);
+    EXPECT_EQ(draft.findings.size(), size_t(formats::maxfaults));
+    EXPECT_EQ(formats::firstfault(draft.findings)->text.line, 2);
+
+    // Notes are for a check alone, and only the first few.
+    std::string names = "60\n150\n";
+    for (int i = 0; i < 150; i++) names += std::string("A\0\n\n", 4);
+    testsource loader{names}, tool{names};
+    EXPECT_TRUE(formats::readnames(sourceof(loader), formats::reading::firstfault).findings.empty());
+    formats::namesfile noted = formats::readnames(sourceof(tool), formats::reading::everyfault);
+    EXPECT_EQ(noted.findings.size(), size_t(formats::maxnotes));
+    EXPECT_TRUE(formats::accepted(noted.findings));
+}
