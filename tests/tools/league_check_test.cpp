@@ -295,4 +295,49 @@ TEST(LeagueCheck, AcceptsExactlyWhatTheProgramAccepts) {
     }
 }
 
+// A picture file changed after our pictures were written into the folder.
+struct picturecase {
+    const char* what;
+    const char* file;
+    void (*change)(std::vector<uint8_t>& bytes);  // null: the file is removed
+    bool accepted;
+};
+
+void setword(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+    bytes[at] = uint8_t(value), bytes[at + 1] = uint8_t(value >> 8);
+}
+
+const picturecase picturecases[] = {
+    {"no LIGHTS.PIC", "LIGHTS.PIC", nullptr, false},
+    {"no LEDNUMS.PIC", "LEDNUMS.PIC", nullptr, false},
+    {"LIGHTS.PIC a byte short", "LIGHTS.PIC", [](std::vector<uint8_t>& b) { b.pop_back(); }, false},
+    {"bytes after the colon", "LEDNUMS.PIC", [](std::vector<uint8_t>& b) { b.insert(b.end(), 9, 0xFF); }, true},
+    {"42 glyphs", "LIGHTS.PIC", [](std::vector<uint8_t>& b) { setword(b, 17, 42); }, false},
+    {"a digit size of 0", "LEDNUMS.PIC", [](std::vector<uint8_t>& b) { setword(b, 17, 0); }, false},
+    {"a glyph whose header asks for more than its block",
+     "LIGHTS.PIC", [](std::vector<uint8_t>& b) { setword(b, 21 + 4 * (b[19] | b[20] << 8) + 2, 300); }, false},
+    {"a palette record of size 255", "LIGHTS.PIC", [](std::vector<uint8_t>& b) { b[0] = 255; }, true},
+};
+
+TEST(LeagueCheck, AcceptsExactlyThePicturesTheProgramAccepts) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    for (const picturecase& c : picturecases) {
+        std::string dir = league(twoteams, twopicks);
+        std::string path = dir + "/" + c.file;
+        if (c.change) {
+            std::vector<uint8_t> bytes = readfile(path);
+            c.change(bytes);
+            writefile(path, bytes);
+        } else {
+            std::filesystem::remove(path);
+        }
+        result check = pkwtool(dir, "league check");
+        result program = simulate(dir, "--keys \"x esc x\" --idle 5");
+        bool accepted = program.out.find("Thank you for using Pickwatch") != std::string::npos;
+        EXPECT_EQ(accepted, c.accepted) << c.what << ": the program's verdict is not the one this case expects";
+        EXPECT_EQ(check.code == 0, accepted) << c.what << ": check says " << check.code << "\n" << check.err;
+        EXPECT_EQ(check.out.find("Pickwatch will accept these files") != std::string::npos, accepted) << c.what;
+    }
+}
+
 }  // namespace
