@@ -31,4 +31,4 @@ written() {
 waitfor "the sound to be written" written
 xdotool key x  # ends the farewell board
 expectexit 0
-"$tonecheck" "$work/sound.raw" "$rate" || fail "the speaker's sound is wrong"
+"$tonecheck" "$work/sound.raw" "$rate" "$work/trace.log" || fail "the speaker's sound is wrong"

@@ -94,3 +94,28 @@ TEST(Geometry, WindowSizes) {
     EXPECT_EQ(defaultscale(600, 300, true), 1);
     EXPECT_EQ(defaultscale(0, 0, false), 1);
 }
+
+// A margin leaves its share of each edge black and centres the picture in
+// the rest; a margin outside 0-10 is held to those bounds.
+TEST(Geometry, AMarginLeavesEachEdgeFree) {
+    struct margincase {
+        int outw, outh, margin;
+        rect dest;
+    } const cases[] = {
+        {1920, 1080, 0, {240, 0, 1440, 1080}},
+        {1920, 1080, 5, {312, 54, 1296, 972}},   // 96 px at the sides, 54 at top and bottom
+        {1920, 1080, 10, {384, 108, 1152, 864}},
+        {1920, 1080, 50, {384, 108, 1152, 864}},
+        {3, 3, 10, {0, 0, 3, 2}},               // too small for a margin: still a picture
+    };
+    for (const auto& c : cases) {
+        layout got = fitwithmargin(c.outw, c.outh, true, c.margin);
+        SCOPED_TRACE(testing::Message() << c.outw << "x" << c.outh << " margin " << c.margin);
+        EXPECT_EQ(got.dest.x, c.dest.x);
+        EXPECT_EQ(got.dest.y, c.dest.y);
+        EXPECT_EQ(got.dest.w, c.dest.w);
+        EXPECT_EQ(got.dest.h, c.dest.h);
+        EXPECT_GE(got.dest.y, c.outh * std::min(c.margin, maxmargin) / 100);
+        EXPECT_LE(got.dest.y + got.dest.h, c.outh - c.outh * std::min(c.margin, maxmargin) / 100);
+    }
+}

@@ -82,10 +82,23 @@ TEST(KeyMapping, KeysTheBackEndKeepsForItself) {
     EXPECT_FALSE(isinterrupt(SDLK_c, KMOD_NONE));
     EXPECT_FALSE(isinterrupt(SDLK_c, KMOD_LSHIFT));
     EXPECT_FALSE(isinterrupt(SDLK_PAUSE, KMOD_NONE));
-    EXPECT_TRUE(isfullscreentoggle(SDLK_RETURN, KMOD_LALT));
-    EXPECT_TRUE(isfullscreentoggle(SDLK_KP_ENTER, KMOD_RALT));
-    EXPECT_FALSE(isfullscreentoggle(SDLK_RETURN, KMOD_NONE));
-    EXPECT_FALSE(isfullscreentoggle(SDLK_SPACE, KMOD_LALT));
+    struct actioncase {
+        SDL_Keycode key;
+        uint16_t modifiers;
+        action expected;
+    };
+    const actioncase cases[] = {
+        {SDLK_RETURN, KMOD_LALT, action::fullscreen}, {SDLK_KP_ENTER, KMOD_RALT, action::fullscreen},
+        {SDLK_m, KMOD_LALT, action::mute},            {SDLK_m, KMOD_LALT | KMOD_LSHIFT, action::mute},
+        {SDLK_UP, KMOD_RALT, action::louder},         {SDLK_DOWN, KMOD_LALT, action::softer},
+        {SDLK_RETURN, KMOD_NONE, action::none},       {SDLK_m, KMOD_NONE, action::none},
+        {SDLK_UP, KMOD_NONE, action::none},           {SDLK_SPACE, KMOD_LALT, action::none},
+        {SDLK_m, KMOD_LCTRL | KMOD_LALT, action::none},  // Ctrl+Alt belongs to the desktop
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(backendaction(c.key, c.modifiers), c.expected) << c.key << " " << c.modifiers;
+    // The arrows without Alt still reach the program as extended keys.
+    EXPECT_EQ(chars(fromkeydown(SDLK_UP, KMOD_NONE)), (std::vector<int>{0, 72}));
 }
 
 static std::vector<uint32_t> decoded(const char* text) {

@@ -28,6 +28,7 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.scale, 0);
     EXPECT_EQ(got.display, 0);
     EXPECT_EQ(got.volume, 50);
+    EXPECT_EQ(got.margin, 0);
     EXPECT_EQ(got.trace, "");
     // An empty value is the same as none.
     got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
@@ -39,15 +40,17 @@ TEST(Settings, Defaults) {
 TEST(Settings, AllowedValues) {
     settings got = readwith({{"PICKWATCH_WINDOWED", "1"}, {"PICKWATCH_ASPECT", "0"},
                              {"PICKWATCH_SCALE", "16"}, {"PICKWATCH_DISPLAY", "2"},
-                             {"PICKWATCH_VOLUME", "0"}, {"PICKWATCH_TRACE", "/tmp/run log"}});
+                             {"PICKWATCH_VOLUME", "0"}, {"PICKWATCH_TRACE", "/tmp/run log"},
+                             {"PICKWATCH_MARGIN", "10"}});
     EXPECT_TRUE(got.windowed);
     EXPECT_FALSE(got.aspect);
     EXPECT_EQ(got.scale, 16);
     EXPECT_EQ(got.display, 2);
     EXPECT_EQ(got.volume, 0);
     EXPECT_EQ(got.trace, "/tmp/run log");
+    EXPECT_EQ(got.margin, 10);
     got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
-                    {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}});
+                    {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}, {"PICKWATCH_MARGIN", "0"}});
     EXPECT_FALSE(got.windowed);
     EXPECT_EQ(got.scale, 1);
     EXPECT_EQ(got.volume, 100);
@@ -73,6 +76,8 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_WINDOWED", "yes", "use 0 or 1"},
         {"PICKWATCH_WINDOWED", "2", "use 0 or 1"},
         {"PICKWATCH_ASPECT", "4:3", "use 0 or 1"},
+        {"PICKWATCH_MARGIN", "11", "from 0 to 10 \\(percent"},
+        {"PICKWATCH_MARGIN", "5%", "from 0 to 10 \\(percent"},
         {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},
         {"PICKWATCH_DISPLAY", "HDMI-1", "from 0 \\(the first\\) to 63"},
     };

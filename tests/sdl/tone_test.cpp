@@ -132,27 +132,33 @@ struct placecase {
     const char* name;
     placement last;
     double time;
-    int64_t bufferstart;
     int64_t expected;
 };
 
+// The fill at program time 5.0 writes from sample 20000, with a 20 ms lead.
 TEST(Tone, ChangesKeepTheirDistances) {
-    const int64_t ahead = rate / 10;
+    const int64_t ahead = rate;  // a second
+    const stream now{rate, 20000, 5.0, 0.02, ahead};
     const placecase cases[] = {
-        {"the first change starts now", {-1, 0, 0}, 5.0, 1000, 1000},
-        {"a tone's end 50 ms after its start", {10000, 2.0, 1000}, 2.05, 10500, 12400},
-        {"a tone's end that the stream has passed", {10000, 2.0, 1000}, 2.05, 13000, 13000},
-        {"no further ahead than the limit", {10000, 2.0, 1000}, 3.0, 10000, 10000 + ahead},
-        {"a short silence keeps the distance", {10000, 2.0, 0}, 2.2, 19000, 19600},
-        {"a long silence starts afresh", {10000, 2.0, 0}, 2.6, 20000, 20000},
-        {"a change of pitch within a tone", {10000, 2.0, 1000}, 2.2, 19000, 19600},
+        {"the first change, made as the buffer is filled: a lead later", {-1, 0, 0}, 5.0, 20960},
+        {"the first change, made a buffer before: at the buffer's start", {-1, 0, 0}, 4.98, 20000},
+        {"a tone's end 50 ms after its start", {18000, 4.96, 1000}, 5.01, 20400},
+        {"a tone's end that the stream has passed", {10000, 4.0, 1000}, 4.05, 20000},
+        {"no further ahead than the limit", {19000, 4.9, 1000}, 7.0, 20000 + ahead},
+        {"a short silence keeps the distance", {18000, 4.8, 0}, 5.0, 27600},
+        {"a long silence starts afresh", {10000, 4.0, 0}, 4.99, 20480},
+        {"a change of pitch within a tone", {19000, 4.8, 1000}, 5.0, 28600},
     };
     for (const auto& c : cases) {
         placement last = c.last;
-        EXPECT_EQ(placechange(last, c.time, 500, c.bufferstart, rate, ahead), c.expected) << c.name;
+        EXPECT_EQ(placechange(last, c.time, 500, now), c.expected) << c.name;
         EXPECT_EQ(last.position, c.expected) << c.name;
         EXPECT_EQ(last.hz, 500u) << c.name;
     }
+    // A device a tenth slower than the clock: a two-second tone has moved the
+    // stream on by 1.8 s, and its end still comes two seconds after its start.
+    placement tone{0, 3.0, 300};
+    EXPECT_EQ(placechange(tone, 5.0, 0, {rate, 86400, 5.0, 0.02, ahead}), 2 * rate);
 }
 
 TEST(Tone, EndOfStreamTellsAFadeFromACut) {

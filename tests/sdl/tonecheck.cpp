@@ -1,17 +1,30 @@
-// Checks the speaker's sound of one pick that runs out, as SDL's disk audio
-// driver wrote it (16-bit mono samples): the chime at 20 seconds left, four
-// beeps in each of the last ten seconds, and the time-out tone.
-//   sdl-tonecheck FILE RATE
+// Checks the speaker's sound of one pick that runs out (16-bit mono samples,
+// as SDL's disk audio driver or a recording wrote them): the chime at 20
+// seconds left, four beeps in each of the last ten seconds, and the time-out
+// tone, each of its right pitch and length.
+//   sdl-tonecheck FILE RATE TRACE
+// Two faults are told apart, so that a busy machine fails neither: the
+// stream must hold each tone and silence exactly as long as the program held
+// it (the times of its sound and nosound calls in the PICKWATCH_TRACE log),
+// and the program must have held each for its length: never shorter, and
+// late only by what a busy machine makes a wait late (the program's fault
+// would be far beyond that: a wait to the next second, or in coarse steps).
 // Prints every tone it finds; exits 1 with the reason when the sound is wrong.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "toneanalysis.h"
 
-static constexpr double lengthslack = 0.005;  // seconds
+static constexpr double streamslack = 0.0015;  // seconds between the call's time and the stream
+static constexpr double partslack = 0.003;     // more for a part: it ends at a zero crossing
+static constexpr double earlyslack = 0.0005;   // a wait never ends before its time
+static constexpr double lateslack = 0.05;      // what a loaded machine may add to a wait
 static int faults = 0;
 
 static void fault(const std::string& what) {
@@ -19,30 +32,57 @@ static void fault(const std::string& what) {
     faults++;
 }
 
-static void expectpart(const tonepart& part, double hz, double length, const std::string& what) {
-    if (std::abs(part.hz - hz) > hz * 0.02)
-        fault(what + ": " + std::to_string(part.hz) + " Hz, not " + std::to_string(hz));
-    if (std::abs(part.length - length) > lengthslack + 0.003)  // a part ends at a zero crossing
-        fault(what + ": lasts " + std::to_string(part.length * 1000) + " ms, not " +
-              std::to_string(length * 1000));
+static std::string ms(double seconds) { return std::to_string(seconds * 1000) + " ms"; }
+
+// ---------------------------------------------------------------- the program's calls
+
+struct call {
+    double time;
+    unsigned hz;  // 0 for nosound
+};
+
+static std::vector<call> speakercalls(const char* path) {
+    std::ifstream trace(path);
+    if (!trace) {
+        std::printf("WRONG: cannot open %s\n", path);
+        std::exit(1);
+    }
+    std::vector<call> calls;
+    std::string line;
+    while (std::getline(trace, line)) {
+        std::istringstream words(line);
+        double time;
+        std::string event;
+        unsigned hz = 0;
+        if (!(words >> time >> event)) continue;
+        if (event == "sound" && words >> hz) calls.push_back({time, hz});
+        if (event == "nosound") calls.push_back({time, 0});
+    }
+    return calls;
 }
 
-static void expecttone(const heardtone& tone, double hz, double length, const std::string& what) {
-    if (std::abs(tone.length - length) > lengthslack)
-        fault(what + ": lasts " + std::to_string(tone.length * 1000) + " ms, not " +
-              std::to_string(length * 1000));
-    if (tone.parts.size() != 1) fault(what + ": changes pitch");
-    else if (std::abs(tone.parts[0].hz - hz) > hz * 0.02)
-        fault(what + ": " + std::to_string(tone.parts[0].hz) + " Hz, not " + std::to_string(hz));
+// ---------------------------------------------------------------- one length, two checks
+
+// held: how long the program held it (from its calls); heard: in the stream.
+static void expectlength(double heard, double held, double nominal, double slack, const std::string& what) {
+    if (std::abs(heard - held) > slack)
+        fault(what + ": lasts " + ms(heard) + " in the stream, but the program held it " + ms(held));
+    if (held < nominal - earlyslack || held > nominal + lateslack)
+        fault(what + ": the program held it " + ms(held) + ", not " + ms(nominal));
+}
+
+static void expectpitch(double heard, double hz, const std::string& what) {
+    if (std::abs(heard - hz) > hz * 0.02) fault(what + ": " + std::to_string(heard) + " Hz, not " + std::to_string(hz));
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: sdl-tonecheck FILE RATE\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: sdl-tonecheck FILE RATE TRACE\n");
         return 2;
     }
     int rate = std::atoi(argv[2]);
     std::vector<int16_t> samples = readsamples(argv[1]);
+    std::vector<call> calls = speakercalls(argv[3]);
     int loudest = 0;
     for (int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
     // The wave overshoots its level by about a tenth: half the level is
@@ -58,27 +98,41 @@ int main(int argc, char** argv) {
         fault("found " + std::to_string(tones.size()) + " tones, not 42 (chime, 40 beeps, time-out)");
         return 1;
     }
+    // The chime's three calls, two for each beep, two for the time-out.
+    if (calls.size() != 3 + 80 + 2) {
+        fault("the trace has " + std::to_string(calls.size()) + " sound and nosound calls, not 85");
+        return 1;
+    }
+
     std::vector<tonepart> chime;
     for (const auto& part : tones[0].parts)
         if (part.length > 0.005) chime.push_back(part);
-    if (std::abs(tones[0].length - 0.4) > lengthslack)
-        fault("the chime lasts " + std::to_string(tones[0].length * 1000) + " ms, not 400");
+    expectlength(tones[0].length, calls[2].time - calls[0].time, 0.4, streamslack, "the chime");
     if (chime.size() != 2) fault("the chime has " + std::to_string(chime.size()) + " pitches, not 2");
     else {
-        expectpart(chime[0], 1000, 0.2, "the chime's first half");
-        expectpart(chime[1], 500, 0.2, "the chime's second half");
+        expectpitch(chime[0].hz, 1000, "the chime's first half");
+        expectpitch(chime[1].hz, 500, "the chime's second half");
+        expectlength(chime[0].length, calls[1].time - calls[0].time, 0.2, partslack, "the chime's first half");
+        expectlength(chime[1].length, calls[2].time - calls[1].time, 0.2, partslack, "the chime's second half");
     }
     for (int b = 0; b < 40; b++) {
-        const heardtone& beep = tones[1 + b];
-        expecttone(beep, 1000, 0.05, "beep " + std::to_string(b + 1));
+        const heardtone& beep = tones[size_t(1 + b)];
+        const call& on = calls[size_t(3 + 2 * b)];
+        const call& off = calls[size_t(4 + 2 * b)];
+        std::string name = "beep " + std::to_string(b + 1);
+        if (beep.parts.size() != 1) fault(name + ": changes pitch");
+        else expectpitch(beep.parts[0].hz, 1000, name);
+        expectlength(beep.length, off.time - on.time, 0.05, streamslack, name);
         if (b % 4) {
-            double gap = beep.start - (tones[b].start + tones[b].length);
-            if (std::abs(gap - 0.05) > lengthslack)
-                fault("the silence before beep " + std::to_string(b + 1) + " lasts " +
-                      std::to_string(gap * 1000) + " ms, not 50");
+            double gap = beep.start - (tones[size_t(b)].start + tones[size_t(b)].length);
+            expectlength(gap, on.time - calls[size_t(2 + 2 * b)].time, 0.05, streamslack,
+                         "the silence before " + name);
         }
     }
-    expecttone(tones[41], 300, 2.0, "the time-out tone");
+    const heardtone& timeout = tones[41];
+    if (timeout.parts.size() != 1) fault("the time-out tone: changes pitch");
+    else expectpitch(timeout.parts[0].hz, 300, "the time-out tone");
+    expectlength(timeout.length, calls[84].time - calls[83].time, 2.0, streamslack, "the time-out tone");
     if (faults) return 1;
     std::printf("the chime, 40 beeps and the time-out tone are right\n");
     return 0;

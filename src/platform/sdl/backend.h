@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/sdl/os.h"
+
 #include "platform/sdl/settings.h"
 
 union SDL_Event;
@@ -16,6 +18,7 @@ extern sdlsettings::settings config;
 
 void startclock();
 double elapsed();  // seconds since the program started, monotonic
+sdlos::clock::time_point clockorigin();  // the moment elapsed() counts from
 
 // ---------------------------------------------------------------- trace
 
@@ -30,8 +33,10 @@ void closetrace();
 
 // ---------------------------------------------------------------- events
 
-void handleevents();                // takes every event that is waiting
-void waitforevents(int milliseconds);  // shows a changed picture, then waits for an event
+void handleevents();  // takes every event that is waiting
+// Shows a changed picture, then sleeps until an event, a stop or the
+// deadline (seconds since the start); with forkey it ends once a key is kept.
+void waitforevents(double deadline, bool forkey);
 void handleevent(const SDL_Event& event);
 
 // ---------------------------------------------------------------- video
@@ -39,38 +44,50 @@ void handleevent(const SDL_Event& event);
 bool windowopen();
 // The display connection's file descriptor where SDL names one (X11), or -1.
 int displayconnection();
-bool presentedsince(double time);  // a present was made after that time
 void presentifchanged();
-void markchanged();  // the whole output is due again
+void markchanged();    // the whole output is due again: drawn anew
+void markuncovered();  // the window's pixels are due again as they are
 void togglefullscreen();
 void closewindow();
 
 // ---------------------------------------------------------------- audio
 
+// Opens the sound card beside the program's start-up (a sound server or a
+// missing card can take a tenth of a second to answer), so that the first
+// frame never waits for it.
 void openaudio();
+void waitforaudio();  // until the sound card is open or given up (and stderr is the program's again)
 void closeaudio();  // ends a tone with its fade first: the speaker falls silent, never cut off
+void togglemute();
+void changevolume(int change);  // by change points, within 0 to 100
 
 // ---------------------------------------------------------------- stderr
 
-// Sends stderr to /dev/null while it lives: the libraries that SDL loads
-// print their own complaints when they probe for a device that is missing,
-// and the program says what matters in its own words.
+// Sends stderr to the null device while it lives: the libraries that SDL
+// loads print their own complaints when they probe for a device that is
+// missing, and the program says what matters in its own words.
 struct quietstderr {
-    int saved;
-    quietstderr();
-    ~quietstderr();
+    int saved = sdlos::quietstderr();
+    ~quietstderr() { sdlos::restorestderr(saved); }
 };
+
+// The program's own line on stderr, once no library's set-up keeps it quiet.
+void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- end
 
-// Exit codes when the program is stopped from outside, as a shell reports a
-// program ended by that signal.
-inline constexpr int interruptexit = 130;  // SIGINT, Ctrl+C, the window's close button
-inline constexpr int terminateexit = 143;  // SIGTERM
-inline constexpr int hangupexit = 129;     // SIGHUP
+// The exit code of Ctrl+C and the window's close button, as a shell reports
+// a program ended by SIGINT (the signals' own codes come from sdlos).
+inline constexpr int interruptexit = 130;
+// The display server went away (the X connection broke) while the program ran.
+inline constexpr int lostdisplayexit = 69;
 
-void installsignalhandlers();
-void checksignals();  // ends the program if a signal came
+void checksignals();  // ends the program if a stop from outside came
+// A stop from outside: ends the console's unfinished line, then finish.
+[[noreturn]] void stop(int code);
+// The display is gone: silences the speaker and closes the audio, says so on
+// stderr and exits with lostdisplayexit, without a word more to the display.
+[[noreturn]] void lostdisplay(const char* why);
 // Silences the speaker and closes the audio, closes the window, flushes
 // standard output and exits.
 [[noreturn]] void finish(int code);

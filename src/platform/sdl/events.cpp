@@ -1,18 +1,20 @@
 // The event pump, the keyboard buffer, and waiting: every wait handles the
 // window's events, so keys are kept and the picture stays up while the
-// program sounds a tone or pauses.
+// program sounds a tone or pauses. A wait sleeps until something happens: an
+// event on the display connection, a stop from outside, or its deadline (the
+// next whole second of the clock, or the end of a delay); the program never
+// wakes to find nothing to do.
 #include <SDL.h>
 
-#include <poll.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
-#include <thread>
 
 #include "platform/keyboard.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
+#include "platform/sdl/os.h"
 #include "platform/timing.h"
 
 namespace sdlback {
@@ -29,24 +31,68 @@ static void keep(sdlkeys::keychars chars) {
         if (typed.size() < bufferlimit) typed.push_back(chars.bytes[i]);
 }
 
+// ---------------------------------------------------------------- typed text
+
+// A printable key's character comes as text after its key event. Without an
+// input method it comes in the same pump; with one (IBus) it comes over
+// D-Bus, whose connection the wait cannot watch, so for a short while after
+// such a key the wait looks again every textpoll seconds until it is there.
+// The text of a key that the back end took for itself (Alt+M) is dropped.
+static constexpr double textwindow = 0.1;
+static constexpr double textpoll = 0.002;
+static double textdue = -1;       // text is awaited until then
+static double swallowuntil = -1;  // the text of a back-end key is dropped until then
+
+static void awaittext(bool swallow) {
+    textdue = elapsed() + textwindow;
+    swallowuntil = swallow ? textdue : -1;
+}
+
+static void taketext(const char* text) {
+    textdue = -1;
+    if (swallowuntil > elapsed()) {
+        swallowuntil = -1;
+        return;
+    }
+    sdlkeys::decodeutf8(text, [](uint32_t codepoint) { keep(sdlkeys::fromtext(codepoint)); });
+}
+
 // ---------------------------------------------------------------- events
+
+// The keys the back end handles itself, as it does Alt+Enter; never passed on.
+static bool backendkey(const SDL_KeyboardEvent& key) {
+    SDL_Keycode code = key.keysym.sym;
+    uint16_t modifiers = key.keysym.mod;
+    switch (sdlkeys::backendaction(code, modifiers)) {
+    case sdlkeys::action::none: return false;
+    case sdlkeys::action::fullscreen:
+        if (!key.repeat) togglefullscreen();
+        return true;
+    case sdlkeys::action::mute:
+        if (!key.repeat) togglemute();
+        awaittext(true);
+        return true;
+    case sdlkeys::action::louder: changevolume(+sdlkeys::volumestep); return true;
+    case sdlkeys::action::softer: changevolume(-sdlkeys::volumestep); return true;
+    }
+    return false;
+}
 
 static void keydown(const SDL_KeyboardEvent& key) {
     SDL_Keycode code = key.keysym.sym;
     uint16_t modifiers = key.keysym.mod;
-    if (sdlkeys::isinterrupt(code, modifiers)) finish(interruptexit);
-    if (sdlkeys::isfullscreentoggle(code, modifiers)) {
-        if (!key.repeat) togglefullscreen();
-        return;
-    }
-    keep(sdlkeys::fromkeydown(code, modifiers));
+    if (sdlkeys::isinterrupt(code, modifiers)) stop(interruptexit);
+    if (backendkey(key)) return;
+    sdlkeys::keychars chars = sdlkeys::fromkeydown(code, modifiers);
+    keep(chars);
+    if (chars.count == 0 && sdlkeys::givestext(code)) awaittext(false);
 }
 
 static void windowevent(const SDL_WindowEvent& window) {
     switch (window.event) {
-    case SDL_WINDOWEVENT_CLOSE: finish(interruptexit);
+    case SDL_WINDOWEVENT_CLOSE: stop(interruptexit);
     case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_EXPOSED: markuncovered(); break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_MAXIMIZED:
@@ -57,13 +103,10 @@ static void windowevent(const SDL_WindowEvent& window) {
 
 void handleevent(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: finish(interruptexit);
+    case SDL_QUIT: stop(interruptexit);
     case SDL_WINDOWEVENT: windowevent(event.window); break;
     case SDL_KEYDOWN: keydown(event.key); break;
-    case SDL_TEXTINPUT:
-        sdlkeys::decodeutf8(event.text.text,
-                            [](uint32_t codepoint) { keep(sdlkeys::fromtext(codepoint)); });
-        break;
+    case SDL_TEXTINPUT: taketext(event.text.text); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: markchanged(); break;
     default: break;
@@ -72,24 +115,9 @@ void handleevent(const SDL_Event& event) {
 
 // ---------------------------------------------------------------- waiting for events
 
-// Asking SDL for events costs a dozen system calls on X11 even when there are
-// none, and the clock loop asks a thousand times a second. So a wait watches
-// the display connection itself, which costs one call, and asks SDL only when
-// something arrived; and after each present (Xlib may have read events while
-// it waited for the server's reply) and every pumpinterval seconds in any case.
-static constexpr double pumpinterval = 0.1;
-static double lastpump = -1;
-
-// True when an event was handled.
-static bool pumpevents() {
-    bool any = false;
+static void pumpevents() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        handleevent(event);
-        any = true;
-    }
-    lastpump = elapsed();
-    return any;
+    while (SDL_PollEvent(&event)) handleevent(event);
 }
 
 void handleevents() {
@@ -99,27 +127,44 @@ void handleevents() {
     checksignals();
 }
 
-static bool pumpdue() { return presentedsince(lastpump) || elapsed() - lastpump >= pumpinterval; }
+static sdlos::clock::time_point at(double seconds) {
+    return clockorigin() + std::chrono::duration_cast<sdlos::clock::duration>(
+                               std::chrono::duration<double>(seconds));
+}
 
-void waitforevents(int milliseconds) {
+// Presents what changed, takes the events already there, and sleeps until
+// the display connection has more, a stop comes, or the deadline (seconds
+// since the start). Presenting reads the server's reply and with it any
+// events that came before it into Xlib's own queue, where watching the
+// connection cannot see them: so the pump comes after the present and right
+// before the sleep. A wait for a key (forkey) ends as soon as one is kept.
+void waitforevents(double deadline, bool forkey) {
     checksignals();
     if (!windowopen()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        sdlos::waituntil(-1, at(deadline));
         checksignals();
         return;
     }
     presentifchanged();
+    pumpevents();
+    checksignals();
+    if (forkey && !typed.empty()) return;
+    if (textdue >= 0) {
+        if (elapsed() < textdue) deadline = std::min(deadline, elapsed() + textpoll);
+        else textdue = -1;
+    }
     int connection = displayconnection();
     if (connection >= 0) {
-        if (!(pumpdue() && pumpevents())) {
-            pollfd watched{connection, POLLIN, 0};
-            if (poll(&watched, 1, milliseconds) > 0) pumpevents();
-        }
+        sdlos::waituntil(connection, at(deadline));
     } else {
+        // No connection to watch: SDL's own wait, in slices short enough
+        // that a stop is seen soon.
+        int wait = int(std::ceil((deadline - elapsed()) * 1000));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, milliseconds)) handleevent(event);
-        pumpevents();
+        if (wait > 0 && SDL_WaitEventTimeout(&event, std::min(wait, 10))) handleevent(event);
     }
+    checksignals();
+    pumpevents();
     checksignals();
 }
 
@@ -129,17 +174,19 @@ void waitforevents(int milliseconds) {
 
 using namespace sdlback;
 
-// A signal or the close button is seen within this time during a wait.
-static constexpr int longestwait = 10;
+// The next whole second of the clock that pc::time counts: a look at the
+// keyboard that finds nothing waits for it, since until then the program has
+// nothing new to count.
+static double nextsecond() { return std::floor(elapsed()) + 1; }
 
 int pc::kbhit() {
-    if (typed.empty()) waitforevents(1);  // spares the core; the loop polls on at once
+    if (typed.empty()) waitforevents(nextsecond(), true);
     presentifchanged();
     return !typed.empty();
 }
 
 int pc::getch() {
-    while (typed.empty()) waitforevents(longestwait);
+    while (typed.empty()) waitforevents(nextsecond(), true);
     presentifchanged();
     uint8_t ch = typed.front();
     typed.pop_front();
@@ -152,12 +199,7 @@ int pc::getch() {
 static void waitfor(double seconds) {
     double deadline = elapsed() + seconds;
     presentifchanged();
-    for (;;) {
-        double left = deadline - elapsed();
-        if (left <= 0) return;
-        int wait = int(std::ceil(left * 1000));
-        waitforevents(wait < longestwait ? wait : longestwait);
-    }
+    while (elapsed() < deadline) waitforevents(deadline, false);
 }
 
 void pc::delay(unsigned milliseconds) { waitfor(milliseconds / 1000.0); }

@@ -38,6 +38,15 @@ layout fitpicture(int outw, int outh, bool aspect, int maxtexture) {
     return {dest, px, py, exact};
 }
 
+layout fitwithmargin(int outw, int outh, bool aspect, int margin) {
+    margin = std::clamp(margin, 0, maxmargin);
+    int mx = int(int64_t(std::max(outw, 1)) * margin / 100), my = int(int64_t(std::max(outh, 1)) * margin / 100);
+    layout fitted = fitpicture(outw - 2 * mx, outh - 2 * my, aspect, nolimit);
+    fitted.dest.x += mx;
+    fitted.dest.y += my;
+    return fitted;
+}
+
 // ---------------------------------------------------------------- windows
 
 int windowwidth(int scale) { return scale * picturewidth; }

@@ -30,6 +30,12 @@ struct layout {
 inline constexpr int nolimit = 1 << 30;
 layout fitpicture(int outw, int outh, bool aspect, int maxtexture);
 
+// The same, with margin percent (0-10) of the output's width left free at its
+// left and right edge and of its height at the top and bottom, for a TV that
+// crops the edges of its picture.
+inline constexpr int maxmargin = 10;
+layout fitwithmargin(int outw, int outh, bool aspect, int margin);
+
 // A window's size for a scale factor.
 int windowwidth(int scale);
 int windowheight(int scale, bool aspect);

@@ -70,9 +70,19 @@ bool isinterrupt(SDL_Keycode key, uint16_t modifiers) {
     return ctrl(modifiers) && (key == SDLK_c || key == SDLK_PAUSE);
 }
 
-bool isfullscreentoggle(SDL_Keycode key, uint16_t modifiers) {
-    return alt(modifiers) && (key == SDLK_RETURN || key == SDLK_KP_ENTER);
+action backendaction(SDL_Keycode key, uint16_t modifiers) {
+    if (!alt(modifiers) || ctrl(modifiers)) return action::none;
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return action::fullscreen;
+    case SDLK_m: return action::mute;
+    case SDLK_UP: return action::louder;
+    case SDLK_DOWN: return action::softer;
+    default: return action::none;
+    }
 }
+
+bool givestext(SDL_Keycode key) { return key >= 33 && key < 127; }
 
 // ---------------------------------------------------------------- utf-8
 

@@ -29,8 +29,20 @@ template <typename Take>
 void decodeutf8(const char* text, Take take);
 
 // Keys the back end handles itself and never passes on.
-bool isinterrupt(SDL_Keycode key, uint16_t modifiers);       // Ctrl+C, Ctrl+Break
-bool isfullscreentoggle(SDL_Keycode key, uint16_t modifiers);  // Alt+Enter
+bool isinterrupt(SDL_Keycode key, uint16_t modifiers);  // Ctrl+C, Ctrl+Break
+
+enum class action {
+    none,
+    fullscreen,  // Alt+Enter: full screen or a window
+    mute,        // Alt+M: the sound off or on again
+    louder,      // Alt+Up: the volume up a step
+    softer,      // Alt+Down: the volume down a step
+};
+inline constexpr int volumestep = 10;
+action backendaction(SDL_Keycode key, uint16_t modifiers);
+
+// A key whose character, if it gives one, comes as typed text.
+bool givestext(SDL_Keycode key);
 
 // ---------------------------------------------------------------- utf-8
 

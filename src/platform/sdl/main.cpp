@@ -1,13 +1,11 @@
 // The SDL program: reads the settings, sets up SDL and runs Pickwatch; and
-// the one way out, for the program's own end and for a stop from outside.
+// the ways out, for the program's own end and for a stop from outside.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 
-#include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "control/control.h"
 #include "platform/runtime.h"
@@ -17,46 +15,39 @@ namespace sdlback {
 
 sdlsettings::settings config;
 
-// ---------------------------------------------------------------- signals
-
-// The handler only notes the signal; the event pump, which runs at least
-// every few milliseconds while the program waits or polls, ends the program.
-static volatile std::sig_atomic_t caughtsignal = 0;
-
-static void notesignal(int signal) { caughtsignal = signal; }
-
-void installsignalhandlers() {
-    struct sigaction action {};
-    action.sa_handler = notesignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a wait is cut short and the pump sees the signal
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
-}
+// ---------------------------------------------------------------- stops from outside
 
 void checksignals() {
-    switch (caughtsignal) {
-    case 0: return;
-    case SIGTERM: finish(terminateexit);
-    case SIGHUP: finish(hangupexit);
-    default: finish(interruptexit);
-    }
+    if (int code = sdlos::stoprequested()) stop(code);
+}
+
+// Stopped from outside, the program leaves the loading line without its line
+// end: the shell's prompt would follow on it. Nothing else is ever printed
+// before a stop, since every text the program prints ends the program.
+[[noreturn]] void stop(int code) {
+    std::fputc('\n', stdout);
+    finish(code);
+}
+
+[[noreturn]] void lostdisplay(const char* why) {
+    closeaudio();
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+    complain("pickwatch: the display went away (%s); the draft clock has stopped\n", why);
+    trace("display lost");
+    trace("exit %d", lostdisplayexit);
+    closetrace();
+    std::_Exit(lostdisplayexit);  // the display's libraries must not run their exit code now
 }
 
 // ---------------------------------------------------------------- stderr
 
-quietstderr::quietstderr() : saved(dup(STDERR_FILENO)) {
-    std::fflush(stderr);
-    int null = open("/dev/null", O_WRONLY);
-    if (null < 0) return;
-    dup2(null, STDERR_FILENO);
-    close(null);
-}
-
-quietstderr::~quietstderr() {
-    if (saved < 0) return;
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
+void complain(const char* format, ...) {
+    waitforaudio();
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
 }
 
 // ---------------------------------------------------------------- end
@@ -83,7 +74,7 @@ int main() {
     config = sdlsettings::readsettings(
         [](const char* name) -> const char* { return std::getenv(name); });
     opentrace(config.trace);
-    installsignalhandlers();
+    sdlos::catchstops();
     SDL_SetMainReady();
     // The program's own handlers stop it at once, as Ctrl+C did on the PC;
     // SDL's would only queue a quit event.

@@ -1,6 +1,8 @@
 // Reading and checking the environment settings.
 #include "platform/sdl/settings.h"
 
+#include "platform/sdl/geometry.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +50,9 @@ settings readsettings(const char* (*lookup)(const char*)) {
     if (auto value = given("PICKWATCH_VOLUME"))
         chosen.volume = wholenumber("PICKWATCH_VOLUME", value, 0, 100,
                                     "use a whole number from 0 (silent) to 100");
+    if (auto value = given("PICKWATCH_MARGIN"))
+        chosen.margin = wholenumber("PICKWATCH_MARGIN", value, 0, sdlgeometry::maxmargin,
+                                    "use a whole number from 0 to 10 (percent of each edge)");
     if (auto value = given("PICKWATCH_TRACE")) chosen.trace = value;
     return chosen;
 }

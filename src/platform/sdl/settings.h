@@ -10,6 +10,7 @@ struct settings {
     int scale = 0;          // PICKWATCH_SCALE=N: window size N times the picture; 0 = fit the desktop
     int display = 0;        // PICKWATCH_DISPLAY=N: the monitor, 0 the first
     int volume = 50;        // PICKWATCH_VOLUME: 0 to 100
+    int margin = 0;         // PICKWATCH_MARGIN: percent of each edge left black, 0 to 10
     std::string trace;      // PICKWATCH_TRACE=FILE: the timestamped event log
 };
 

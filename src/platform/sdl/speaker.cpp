@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/tone.h"
@@ -21,6 +23,7 @@ struct change {
     int64_t position;  // in the stream, -1 until placed
 };
 
+// What the audio thread and the program share, under lock.
 static struct {
     SDL_AudioDeviceID device;
     int rate;
@@ -31,17 +34,25 @@ static struct {
     size_t first, count;
 } audio;
 
+static std::mutex audiolock;
+static std::thread opener;  // opens the device while the program starts
+static int volume;          // 0 to 100, as set and changed by the keys; under lock
+static bool muted;          // under lock
+
 // ---------------------------------------------------------------- audio thread
 
 static void fill(void*, Uint8* stream, int bytes) {
+    std::lock_guard hold(audiolock);
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int64_t samples = bytes / 2, done = 0;
-    int64_t maxahead = audio.rate / 10;
+    double now = elapsed();
     while (audio.count) {
         change& next = audio.queue[audio.first];
         if (next.position < 0)
-            next.position = sdltone::placechange(audio.last, next.time, next.hz,
-                                                 audio.written + done, audio.rate, maxahead);
+            next.position = sdltone::placechange(
+                audio.last, next.time, next.hz,
+                {audio.rate, audio.written + done, now, double(samples) / audio.rate,
+                 std::llround(sdltone::maxaheadseconds * audio.rate)});
         if (next.position >= audio.written + samples) break;  // in a later buffer
         int64_t upto = std::max(next.position - audio.written, done);
         sdltone::render(audio.tone, {out + done, size_t(upto - done)});
@@ -56,7 +67,13 @@ static void fill(void*, Uint8* stream, int bytes) {
 
 // ---------------------------------------------------------------- device
 
-void openaudio() {
+// 20 ms buffers: a sound server on a busy machine keeps them fed without a
+// gap, a tone is heard within two of them, and the audio thread wakes 50
+// times a second. 960 samples at 48 kHz is exactly 20 ms, so that SDL's disk
+// driver, which paces its writes in whole milliseconds, keeps to real time.
+static constexpr int buffersamples = 960;
+
+static void opendevice() {
     // Audio libraries complain on stderr about a missing sound card; a
     // machine without one runs silently and says nothing.
     quietstderr quiet;
@@ -65,21 +82,31 @@ void openaudio() {
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    // 5 ms: a change is heard soon after it is made. Exactly 5 ms, too, so
-    // that SDL's disk driver, which paces its writes in whole milliseconds,
-    // keeps to real time.
-    want.samples = 240;
+    want.samples = buffersamples;
     want.callback = fill;
-    audio.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio.device) {
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);  // ends the threads that watch for sound cards
         return;
     }
-    audio.rate = have.freq;
-    audio.tone = sdltone::makegenerator(audio.rate, config.volume);
-    audio.last = {-1, 0, 0};
-    SDL_PauseAudioDevice(audio.device, 0);
-    trace("audio %d", audio.rate);
+    {
+        std::lock_guard hold(audiolock);
+        audio.rate = have.freq;
+        audio.tone = sdltone::makegenerator(audio.rate, muted ? 0 : volume);
+        audio.last = {-1, 0, 0};
+        audio.device = device;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    trace("audio %d", have.freq);
+}
+
+void openaudio() {
+    volume = config.volume;  // before the thread starts, which reads it
+    opener = std::thread(opendevice);
+}
+
+void waitforaudio() {
+    if (opener.joinable()) opener.join();
 }
 
 // Closing the device drops what it still holds, so a tone that sounds at the
@@ -91,23 +118,25 @@ static constexpr double settleseconds = 0.03;  // more than a sound card's usual
 static constexpr double settlelimit = 0.5;
 
 static int64_t samplesgiven() {
-    SDL_LockAudioDevice(audio.device);
-    int64_t given = audio.written;
-    SDL_UnlockAudioDevice(audio.device);
-    return given;
+    std::lock_guard hold(audiolock);
+    return audio.written;
 }
 
 static void fadeout() {
-    SDL_LockAudioDevice(audio.device);
-    audio.count = 0;
-    sdltone::settone(audio.tone, 0);
-    int64_t silentfrom = audio.written + std::llround((sdltone::fadeseconds + settleseconds) * audio.rate);
-    SDL_UnlockAudioDevice(audio.device);
+    int64_t silentfrom;
+    {
+        std::lock_guard hold(audiolock);
+        audio.count = 0;
+        sdltone::settone(audio.tone, 0);
+        silentfrom = audio.written + std::llround((sdltone::fadeseconds + settleseconds) * audio.rate) +
+                     buffersamples;
+    }
     double deadline = elapsed() + settlelimit;
     while (samplesgiven() < silentfrom && elapsed() < deadline) SDL_Delay(1);
 }
 
 void closeaudio() {
+    waitforaudio();
     if (!audio.device) return;
     fadeout();
     SDL_CloseAudioDevice(audio.device);
@@ -116,15 +145,37 @@ void closeaudio() {
 }
 
 static void changetone(unsigned hz) {
-    if (!audio.device) return;
-    SDL_LockAudioDevice(audio.device);
+    std::lock_guard hold(audiolock);
     if (audio.count == audio.queue.size()) {  // the device has stalled: keep the newest
         audio.first = (audio.first + 1) % audio.queue.size();
         audio.count--;
     }
     audio.queue[(audio.first + audio.count) % audio.queue.size()] = {elapsed(), hz, -1};
     audio.count++;
-    SDL_UnlockAudioDevice(audio.device);
+}
+
+// ---------------------------------------------------------------- volume keys
+
+void togglemute() {
+    bool now;
+    {
+        std::lock_guard hold(audiolock);
+        now = muted = !muted;
+        sdltone::setvolume(audio.tone, muted ? 0 : volume);
+    }
+    trace(now ? "mute" : "unmute");
+}
+
+// A change of volume also ends a mute: the room hears the level chosen.
+void changevolume(int change) {
+    int now;
+    {
+        std::lock_guard hold(audiolock);
+        now = volume = std::clamp(volume + change, 0, 100);
+        muted = false;
+        sdltone::setvolume(audio.tone, volume);
+    }
+    trace("volume %d", now);
 }
 
 }  // namespace sdlback

@@ -33,18 +33,29 @@ double bandlimitedsquare(double phase, unsigned hz, int rate) {
 
 // ---------------------------------------------------------------- generator
 
+// Full volume is 40 % of the sample range: a square wave is loud, and the
+// band-limited one overshoots its level by about a tenth.
+static double peakof(int volume) { return 32767.0 * 0.4 * std::clamp(volume, 0, 100) / 100; }
+
 generator makegenerator(int rate, int volume) {
-    volume = std::clamp(volume, 0, 100);
-    // Full volume is 40 % of the sample range: a square wave is loud, and the
-    // band-limited one overshoots its level by about a tenth.
-    double peak = 32767.0 * 0.4 * volume / 100;
-    return {rate, peak, 0, 0, 0, 0, 1 / (fadeseconds * rate)};
+    double peak = peakof(volume);
+    return {rate, peak, peak, 0, 0, 0, 0, 1 / (fadeseconds * rate)};
 }
 
 void settone(generator& tone, unsigned hz) { tone.hz = hz; }
 
+void setvolume(generator& tone, int volume) { tone.wantedpeak = peakof(volume); }
+
+static void movepeak(generator& tone) {
+    if (tone.peak == tone.wantedpeak) return;
+    double most = tone.step * peakof(100);
+    tone.peak = tone.peak < tone.wantedpeak ? std::min(tone.wantedpeak, tone.peak + most)
+                                            : std::max(tone.wantedpeak, tone.peak - most);
+}
+
 void render(generator& tone, std::span<int16_t> out) {
     for (int16_t& sample : out) {
+        movepeak(tone);
         if (tone.hz) tone.sounding = tone.hz;
         double target = tone.hz ? 1 : 0;
         if (tone.gain < target) tone.gain = std::min(target, tone.gain + tone.step);
@@ -63,14 +74,11 @@ void render(generator& tone, std::span<int16_t> out) {
 
 // ---------------------------------------------------------------- placing changes
 
-int64_t placechange(placement& last, double time, unsigned hz, int64_t bufferstart, int rate,
-                    int64_t maxahead) {
+int64_t placechange(placement& last, double time, unsigned hz, const stream& now) {
     bool fresh = last.position < 0 || (last.hz == 0 && time - last.time > resyncseconds);
-    int64_t position = bufferstart;
-    if (!fresh) {
-        position = last.position + std::llround((time - last.time) * rate);
-        position = std::clamp(position, bufferstart, bufferstart + maxahead);
-    }
+    int64_t position = fresh ? now.bufferstart + std::llround((time - now.filltime + now.lead) * now.rate)
+                             : last.position + std::llround((time - last.time) * now.rate);
+    position = std::clamp(position, now.bufferstart, now.bufferstart + now.maxahead);
     last = {position, time, hz};
     return position;
 }

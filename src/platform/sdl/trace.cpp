@@ -1,37 +1,56 @@
 // The timestamped event log of PICKWATCH_TRACE, and the program's clock.
-#include <cerrno>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
 
+#include "platform/runtime.h"
 #include "platform/sdl/backend.h"
 
 namespace sdlback {
 
 // ---------------------------------------------------------------- clock
 
-static std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+static sdlos::clock::time_point origin = sdlos::clock::now();
 
-void startclock() { origin = std::chrono::steady_clock::now(); }
+void startclock() { origin = sdlos::clock::now(); }
 
-double elapsed() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - origin).count();
-}
+sdlos::clock::time_point clockorigin() { return origin; }
+
+double elapsed() { return std::chrono::duration<double>(sdlos::clock::now() - origin).count(); }
 
 // ---------------------------------------------------------------- trace
 
 static std::FILE* tracefile;
+static std::mutex tracelock;  // the audio thread's set-up writes a line too
+
+// The log must never take the place of a league file: not by its name (the
+// program would then read the log, or find its file emptied), nor as another
+// name of one that is there.
+static bool isleaguefile(const std::filesystem::path& path) {
+    if (pc::isleaguefilename(path.filename().string().c_str())) return true;
+    std::error_code error;
+    for (const char* name : pc::leaguefiles) {
+        std::string found = pc::findfile(name);
+        if (!found.empty() && std::filesystem::equivalent(path, found, error)) return true;
+    }
+    return false;
+}
+
+[[noreturn]] static void refusetrace(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "pickwatch: cannot write the trace file \"%s\": %s\n", path.c_str(), why.c_str());
+    std::exit(2);
+}
 
 void opentrace(const std::string& path) {
     if (path.empty()) return;
-    tracefile = std::fopen(path.c_str(), "w");
-    if (!tracefile) {
-        std::fprintf(stderr, "pickwatch: cannot write the trace file \"%s\": %s\n", path.c_str(),
-                     std::strerror(errno));
-        std::exit(2);
-    }
+    if (isleaguefile(path)) refusetrace(path, "it is one of the league's files");
+    std::string whynot;
+    tracefile = sdlos::createlog(path, whynot);
+    if (!tracefile) refusetrace(path, whynot);
     // The wall-clock time of the start lets a harness measure what came
     // before it (loading the program).
     auto wall = std::chrono::system_clock::now().time_since_epoch();
@@ -42,6 +61,7 @@ void opentrace(const std::string& path) {
 bool tracing() { return tracefile != nullptr; }
 
 void trace(const char* format, ...) {
+    std::lock_guard hold(tracelock);
     if (!tracefile) return;
     std::fprintf(tracefile, "%.6f ", elapsed());
     va_list arguments;
@@ -53,6 +73,7 @@ void trace(const char* format, ...) {
 }
 
 void closetrace() {
+    std::lock_guard hold(tracelock);
     if (tracefile) std::fclose(tracefile);
     tracefile = nullptr;
 }

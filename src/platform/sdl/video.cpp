@@ -1,7 +1,6 @@
 // The screen: a window (full screen by default) that shows the shared
 // 640x350 framebuffer in its palette's colours, enlarged sharply.
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +9,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/desktop.h"
 #include "platform/sdl/geometry.h"
 #include "platform/sdl/scaler.h"
 #include "platform/video.h"
@@ -31,7 +31,9 @@ static struct {
     std::array<uint32_t, 16> colours;  // the palette as output pixels
     std::vector<sdlgeometry::rect> changes;  // picture areas drawn since the last present
     bool whole;             // the whole output is due: new window, size, palette
+    bool resend;            // the window's pixels are due again as they are (uncovered)
     bool fullscreen;
+    bool markedfullscreen;  // full screen by the window manager's mark, not by SDL's own
     double lastpresent;     // when the last frame was presented
     int connection;         // the X11 display connection, or -1
 } video;
@@ -54,18 +56,18 @@ static bool displayfound() {
         started = SDL_InitSubSystem(SDL_INIT_VIDEO);
     }
     if (started != 0) {
-        std::fprintf(stderr, "pickwatch: no display found (%s); run it on a desktop, or set DISPLAY\n",
+        complain("pickwatch: no display found (%s); run it on a desktop, or set DISPLAY\n",
                      SDL_GetError());
         return false;
     }
     if (headless(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        std::fprintf(stderr, "pickwatch: no display found (no X11, Wayland or console screen answered); "
+        complain("pickwatch: no display found (no X11, Wayland or console screen answered); "
                              "run it on a desktop, or set DISPLAY\n");
         return false;
     }
     if (SDL_GetNumVideoDisplays() < 1) {
-        std::fprintf(stderr, "pickwatch: no display found: the video system reports no monitor\n");
+        complain("pickwatch: no display found: the video system reports no monitor\n");
         return false;
     }
     return true;
@@ -74,7 +76,7 @@ static bool displayfound() {
 static int chosendisplay() {
     int count = SDL_GetNumVideoDisplays();
     if (config.display < count) return config.display;
-    std::fprintf(stderr, "pickwatch: PICKWATCH_DISPLAY=%d, but there %s only %d monitor%s; using 0\n",
+    complain("pickwatch: PICKWATCH_DISPLAY=%d, but there %s only %d monitor%s; using 0\n",
                  config.display, count == 1 ? "is" : "are", count, count == 1 ? "" : "s");
     return 0;
 }
@@ -100,20 +102,9 @@ void closewindow() {
 }
 
 [[nodiscard]] static bool failedwindow(const char* what) {
-    std::fprintf(stderr, "pickwatch: could not open the screen: %s: %s\n", what, SDL_GetError());
+    complain("pickwatch: could not open the screen: %s: %s\n", what, SDL_GetError());
     closewindow();
     return false;
-}
-
-// The X11 connection's descriptor, watched while waiting for events.
-static int findconnection() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(video.window, &info) && info.subsystem == SDL_SYSWM_X11)
-        return ConnectionNumber(info.info.x11.display);
-#endif
-    return -1;
 }
 
 // On X11 the window's pixels go to the server in shared memory, and only the
@@ -126,29 +117,64 @@ static void preferplainpixels() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-static bool openwindow() {
-    int display = chosendisplay();
+// A window's place and size on the display: the display itself in full
+// screen; else the scale asked for, or the largest whole scale whose window
+// and its frame fit the desktop's work area, centred in it.
+static constexpr int guessedtitlebar = 32;  // before the window manager has said
+
+static SDL_Rect windowplace(int display) {
     SDL_Rect usable{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(display, &usable);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (!video.window || SDL_GetWindowBordersSize(video.window, &top, &left, &bottom, &right) != 0 ||
+        top + bottom == 0)
+        top = guessedtitlebar;
+    int framew = left + right, frameh = top + bottom;
     int scale = config.scale ? config.scale
-                             : sdlgeometry::defaultscale(usable.w, usable.h, config.aspect);
-    video.fullscreen = !config.windowed;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-    SDL_Rect place{int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
-                   int(SDL_WINDOWPOS_CENTERED_DISPLAY(display)), sdlgeometry::windowwidth(scale),
-                   sdlgeometry::windowheight(scale, config.aspect)};
-    // A full-screen window starts with the whole display's size and place, so
-    // that it fills the screen also where no window manager resizes it.
-    if (video.fullscreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        SDL_GetDisplayBounds(display, &place);
+                             : sdlgeometry::defaultscale(usable.w - framew, usable.h - frameh, config.aspect);
+    int w = sdlgeometry::windowwidth(scale), h = sdlgeometry::windowheight(scale, config.aspect);
+    return {usable.x + std::max(0, (usable.w - w - framew) / 2) + left,
+            usable.y + std::max(0, (usable.h - h - frameh) / 2) + top, w, h};
+}
+
+static SDL_Rect displayplace(int display) {
+    SDL_Rect place{0, 0, 1024, 768};
+    SDL_GetDisplayBounds(display, &place);
+    return place;
+}
+
+// Full screen is a borderless window of the display's size that carries the
+// window manager's full-screen mark from before it is first shown: the
+// window manager shows it full screen at once, and with none it covers the
+// display by its size alone. (SDL's own full screen waits a tenth of a
+// second for a window manager to answer, and longer where there is none.)
+// Where the desktop has no such mark, SDL's own is used.
+static SDL_Window* createwindow(int display) {
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
+    SDL_Rect place = video.fullscreen ? displayplace(display) : windowplace(display);
+    if (video.fullscreen) flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Window* window = SDL_CreateWindow("Pickwatch", place.x, place.y, place.w, place.h, flags);
+    if (!window) return nullptr;
+    video.markedfullscreen = video.fullscreen && sdldesktop::markfullscreen(window);
+    if (video.fullscreen && !video.markedfullscreen) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
-    video.window = SDL_CreateWindow("Pickwatch", place.x, place.y, place.w, place.h, flags);
+    return window;
+}
+
+static bool openwindow() {
+    int display = chosendisplay();
+    video.fullscreen = !config.windowed;
+    video.window = createwindow(display);
     if (!video.window) return failedwindow("no window");
     preferplainpixels();
     if (!SDL_GetWindowSurface(video.window)) return failedwindow("no pixels for the window");
+    SDL_ShowWindow(video.window);
     cursorforscreen();
-    video.connection = findconnection();
+    video.connection = sdldesktop::connection(video.window);
+    sdldesktop::onlost([](const char* why) { lostdisplay(why); });
+    SDL_DisableScreenSaver();  // and display power saving: the room watches the clock
     video.outw = video.outh = 0;
     SDL_StartTextInput();
     SDL_RaiseWindow(video.window);
@@ -159,19 +185,36 @@ bool windowopen() { return video.window != nullptr; }
 
 int displayconnection() { return video.window ? video.connection : -1; }
 
-bool presentedsince(double time) { return video.lastpresent > time; }
+
+// Out of full screen the window takes the size that fits the work area,
+// never the display's whole size that it had: a title bar would push the
+// picture's bottom off the screen.
+static void placewindow(SDL_Rect place) {
+    SDL_SetWindowSize(video.window, place.w, place.h);
+    SDL_SetWindowPosition(video.window, place.x, place.y);
+}
 
 void togglefullscreen() {
     if (!video.window) return;
     video.fullscreen = !video.fullscreen;
-    SDL_SetWindowFullscreen(video.window, video.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int display = std::max(0, SDL_GetWindowDisplayIndex(video.window));
+    if (video.markedfullscreen) {
+        SDL_SetWindowBordered(video.window, video.fullscreen ? SDL_FALSE : SDL_TRUE);
+        sdldesktop::askfullscreen(video.window, video.fullscreen);
+        placewindow(video.fullscreen ? displayplace(display) : windowplace(display));
+    } else {
+        SDL_SetWindowFullscreen(video.window, video.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!video.fullscreen) placewindow(windowplace(display));
+    }
     cursorforscreen();
     video.whole = true;
+    trace(video.fullscreen ? "full screen" : "windowed");
 }
 
 // ---------------------------------------------------------------- presenting
 
 void markchanged() { video.whole = true; }
+void markuncovered() { video.resend = true; }
 
 // Keeps a few areas apart (a digit, a name, a light) and merges them into one
 // when more come; the whole picture is then at most one rectangle.
@@ -219,8 +262,8 @@ static bool fittooutput() {
     video.surface = surface;
     video.outw = surface->w;
     video.outh = surface->h;
-    video.scaler = sdlscaler::makescaler(sdlgeometry::fitpicture(surface->w, surface->h, config.aspect,
-                                                                 sdlgeometry::nolimit));
+    video.scaler = sdlscaler::makescaler(sdlgeometry::fitwithmargin(surface->w, surface->h, config.aspect,
+                                                                    config.margin));
     dropstaging();
     if (!byteschannels(surface->format)) {
         video.staging = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -267,16 +310,18 @@ static void present() {
     if (!fittooutput()) return;
     if (video.whole)
         presentwhole();
-    else
+    else if (!video.changes.empty())
         presentchanges();
-    video.whole = false;
+    else
+        SDL_UpdateWindowSurface(video.window);
+    video.whole = video.resend = false;
     video.changes.clear();
     video.lastpresent = elapsed();
     trace("present");
 }
 
 void presentifchanged() {
-    if ((video.whole || !video.changes.empty()) && video.window) present();
+    if ((video.whole || video.resend || !video.changes.empty()) && video.window) present();
 }
 
 }  // namespace sdlback

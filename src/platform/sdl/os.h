@@ -1,0 +1,52 @@
+// What the SDL back end needs from the operating system beyond SDL itself:
+// the ending signals, one wait that any of them ends, stderr kept quiet while
+// libraries probe, and a log file created safely. os_posix.cpp gives it on
+// Linux and the BSDs; a port gives the same few functions in a file of its
+// own (os_windows.cpp), and the rest of the back end never asks which.
+#pragma once
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace sdlos {
+
+using clock = std::chrono::steady_clock;
+
+// ---------------------------------------------------------------- stops from outside
+
+// Notes the stop requests (SIGINT, SIGTERM, SIGHUP, SIGQUIT on POSIX; Ctrl+C
+// and console close on Windows) instead of ending at once; one that was
+// ignored when the program started stays ignored. A noted stop also ends
+// waituntil at once.
+void catchstops();
+
+// The exit code of the first stop noted, as a shell reports a program ended
+// by that signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT), or 0.
+int stoprequested();
+
+// ---------------------------------------------------------------- waiting
+
+enum class woke { input, stop, deadline };
+
+// Waits until the descriptor has something to read (input; -1 watches none),
+// a stop is noted, or the clock reaches deadline, whichever comes first. The
+// deadline is kept to well under a millisecond (an absolute timer, not a
+// timeout that runs late by its own length).
+woke waituntil(int descriptor, clock::time_point deadline);
+
+// ---------------------------------------------------------------- stderr
+
+// Sends stderr to the null device until restorestderr is given the handle
+// that quietstderr gave. Calls may overlap, from any thread: stderr is
+// restored when the last one ends.
+int quietstderr();
+void restorestderr(int handle);
+
+// ---------------------------------------------------------------- log files
+
+// Creates or empties a file for writing, refusing a symbolic link at its
+// last component and anything but a regular file. Null with the reason in
+// whynot when it cannot.
+std::FILE* createlog(const std::string& path, std::string& whynot);
+
+}  // namespace sdlos

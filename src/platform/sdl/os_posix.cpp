@@ -1,0 +1,172 @@
+// The operating system's part of the SDL back end on POSIX systems: signals
+// through a self-pipe, waits on poll with an absolute timerfd deadline, and
+// descriptor-level stderr and file handling.
+#include "platform/sdl/os.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+namespace sdlos {
+
+// ---------------------------------------------------------------- stops from outside
+
+// The handler notes the first signal and writes a byte to a pipe, so that a
+// wait on poll ends at once; the wait and the event pump then end the
+// program through its one way out. SDL's own waits are not ended by a
+// signal, which is why the pipe is watched and not the call's return.
+static volatile std::sig_atomic_t caught = 0;
+static int stoppipe[2] = {-1, -1};
+
+static void notestop(int signal) {
+    int saved = errno;
+    if (!caught) caught = signal;
+    if (stoppipe[1] >= 0) {
+        ssize_t ignored = write(stoppipe[1], "", 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+static void nonblockingcloexec(int descriptor) {
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+}
+
+void catchstops() {
+    if (stoppipe[0] < 0 && pipe(stoppipe) == 0) {
+        nonblockingcloexec(stoppipe[0]);
+        nonblockingcloexec(stoppipe[1]);
+    }
+    struct sigaction action {};
+    action.sa_handler = notestop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a system call in progress is cut short
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        if (before.sa_handler == SIG_IGN) continue;  // nohup and the like: stays ignored
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+int stoprequested() {
+    switch (caught) {
+    case 0: return 0;
+    case SIGTERM: return 143;
+    case SIGHUP: return 129;
+    case SIGQUIT: return 131;
+    default: return 130;
+    }
+}
+
+// ---------------------------------------------------------------- waiting
+
+static int deadlinetimer() {
+    static int timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    return timer;
+}
+
+// steady_clock is CLOCK_MONOTONIC here, so its time points are the timer's.
+static itimerspec absolute(clock::time_point deadline) {
+    auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+    if (since <= 0) since = 1;  // zero would disarm the timer
+    itimerspec spec{};
+    spec.it_value.tv_sec = time_t(since / 1000000000);
+    spec.it_value.tv_nsec = long(since % 1000000000);
+    return spec;
+}
+
+// Poll's own timeout in whole milliseconds, rounded up, where no timerfd is
+// to be had.
+static int timeoutms(clock::time_point deadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
+    return left < 0 ? 0 : left > 1000000 ? 1000000 : int(left);
+}
+
+woke waituntil(int descriptor, clock::time_point deadline) {
+    if (caught) return woke::stop;
+    if (clock::now() >= deadline) return woke::deadline;
+    int timer = deadlinetimer();
+    itimerspec spec = absolute(deadline);
+    bool timed = timer >= 0 && timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
+    pollfd watched[3] = {{stoppipe[0], POLLIN, 0}, {timed ? timer : -1, POLLIN, 0}, {descriptor, POLLIN, 0}};
+    int ready = poll(watched, 3, timed ? -1 : timeoutms(deadline));
+    if (timed) {
+        uint64_t expirations;
+        ssize_t ignored = read(timer, &expirations, sizeof expirations);
+        (void)ignored;
+    }
+    if (caught) return woke::stop;
+    if (ready > 0 && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) return woke::input;
+    if (clock::now() >= deadline) return woke::deadline;
+    return woke::input;  // an interrupted wait: the caller looks again
+}
+
+// ---------------------------------------------------------------- stderr
+
+// Two threads may be quiet at once (the audio set-up and the display's);
+// the first quiets it and the last one done restores it.
+static std::mutex quietlock;
+static int quietcount = 0, savedstderr = -1;
+
+int quietstderr() {
+    std::lock_guard hold(quietlock);
+    if (quietcount++ > 0) return 0;
+    std::fflush(stderr);
+    savedstderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (savedstderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+    return 0;
+}
+
+void restorestderr(int) {
+    std::lock_guard hold(quietlock);
+    if (quietcount == 0 || --quietcount > 0) return;
+    std::fflush(stderr);
+    if (savedstderr >= 0) {
+        dup2(savedstderr, STDERR_FILENO);
+        close(savedstderr);
+    }
+    savedstderr = -1;
+}
+
+// ---------------------------------------------------------------- log files
+
+// Opened without following a link and without blocking (a FIFO with no
+// reader would hold the program), then emptied only once it is known to be
+// a regular file.
+std::FILE* createlog(const std::string& path, std::string& whynot) {
+    int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        whynot = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        whynot = "it is not a regular file";
+        close(descriptor);
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    if (ftruncate(descriptor, 0) != 0) {
+        whynot = std::strerror(errno);
+        close(descriptor);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+        whynot = std::strerror(errno);
+        close(descriptor);
+    }
+    return file;
+}
+
+}  // namespace sdlos
