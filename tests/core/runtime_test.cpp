@@ -2,12 +2,18 @@
 // zero-filled memory and the string helpers.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 #include <string>
 
+#include "display/display.h"
 #include "fixtures.h"
+#include "league/league.h"
 #include "league/rules.h"
 #include "platform/runtime.h"
+#include "unitbackend.h"
 
 namespace {
 
@@ -155,4 +161,121 @@ TEST(Farcalloc, GivesZeroFilledBlocksAndRefusesTheImpossible) {
     EXPECT_EQ(pc::farcalloc(pc::farheaplimit + 1, 1), nullptr);
     EXPECT_NE(pc::farcalloc(pc::farheaplimit, 1), nullptr);   // exactly the limit is given
     pc::farfreeall();
+}
+
+// ---------------------------------------------------------------- file names
+
+namespace {
+
+// What a loader prints when it ends the program, run in dir.
+std::string loadermessage(const fixture::folder& dir, void (*loader)()) {
+    auto before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path);
+    testing::internal::CaptureStdout();
+    try {
+        loader();
+    } catch (const unit::exited&) {
+    }
+    std::string said = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(before);
+    pc::farfreeall();
+    return said;
+}
+
+bool opens(const std::filesystem::path& path) {
+    pc::FILE* file = pc::fopen(path.c_str(), "rb");
+    if (file) pc::fclose(file);
+    return file != nullptr;
+}
+
+}  // namespace
+
+// A directory, a FIFO (which would hold the program until someone wrote to
+// it) or a device is not a file that opens; a link to a file is one.
+TEST(FileNames, OnlyARegularFileOpens) {
+    fixture::folder dir;
+    dir.write("F.TXT", "x");
+    std::filesystem::create_directory(dir.path / "D.TXT");
+    ASSERT_EQ(mkfifo((dir.path / "P.TXT").c_str(), 0600), 0);
+    std::filesystem::create_symlink(dir.path / "F.TXT", dir.path / "L.TXT");
+    std::filesystem::create_symlink(dir.path / "D.TXT", dir.path / "LD.TXT");
+    EXPECT_TRUE(opens(dir.path / "F.TXT"));
+    EXPECT_TRUE(opens(dir.path / "L.TXT"));
+    EXPECT_FALSE(opens(dir.path / "D.TXT"));
+    EXPECT_FALSE(opens(dir.path / "LD.TXT"));
+    EXPECT_FALSE(opens(dir.path / "P.TXT"));
+    EXPECT_FALSE(opens("/dev/null"));
+    EXPECT_FALSE(opens("/dev/zero"));  // would never end
+}
+
+// Names have no case, as on the PC; the exact name wins, and of several
+// that differ only in case the first in byte order is taken.
+TEST(FileNames, CaseDoesNotMatterAndTheExactNameComesFirst) {
+    struct namecase {
+        std::vector<std::string> ondisk;
+        const char* asked;
+        const char* found;  // "" for none
+    } const cases[] = {
+        {{"names.pkw"}, "NAMES.PKW", "names.pkw"},
+        {{"Names.Pkw"}, "NAMES.PKW", "Names.Pkw"},
+        {{"NAMES.PKW"}, "names.pkw", "NAMES.PKW"},
+        {{"names.pkw", "NAMES.PKW"}, "NAMES.PKW", "NAMES.PKW"},
+        {{"names.pkw", "NAMES.PKW"}, "names.pkw", "names.pkw"},
+        {{"names.pkw", "Names.pkw"}, "NAMES.PKW", "Names.pkw"},
+        {{"names.pkx", "name.pkw", "names.pkw~"}, "NAMES.PKW", ""},
+    };
+    for (const auto& c : cases) {
+        fixture::folder dir;
+        for (const auto& name : c.ondisk) dir.write(name, name);
+        std::string asked = (dir.path / c.asked).string();
+        std::string found = pc::findfile(asked.c_str());
+        SCOPED_TRACE(c.asked);
+        if (!*c.found) {
+            EXPECT_EQ(found, "");
+            EXPECT_EQ(pc::fopen(asked.c_str(), "r"), nullptr);
+            continue;
+        }
+        EXPECT_EQ(std::filesystem::path(found).filename(), c.found);
+        pc::FILE* file = pc::fopen(asked.c_str(), "r");
+        ASSERT_NE(file, nullptr);
+        char buffer[32];
+        ASSERT_NE(pc::fgets(buffer, sizeof buffer, file), nullptr);
+        EXPECT_STREQ(buffer, c.found);  // each file holds its own name
+        pc::fclose(file);
+    }
+}
+
+TEST(FileNames, TheLeagueFilesAreKnownWhateverTheirCase) {
+    for (const char* name : {"NAMES.PKW", "rounds.pkw", "Lights.Pic", "LEDNUMS.pic"})
+        EXPECT_TRUE(pc::isleaguefilename(name)) << name;
+    for (const char* name : {"NAMES.PK", "NAMES.PKW.log", "", "trace.log", "LEDNUMS"})
+        EXPECT_FALSE(pc::isleaguefilename(name)) << name;
+}
+
+// Each loader gives its "Could not open" message for a league file that is
+// a directory, as for one that is missing; a file in lower case is read.
+TEST(FileNames, EachLoaderCannotOpenADirectoryButFindsAnyCase) {
+    struct loadercase {
+        const char* file;
+        void (*loader)();
+        const char* message;
+    } const cases[] = {
+        {"NAMES.PKW", loadnames, "\nCould not open NAMES.PKW\n"},
+        {"ROUNDS.PKW", loadrounds, "\nCould not open ROUNDS.PKW\n"},
+        {"LIGHTS.PIC", loadpictures, "\nCould not open LIGHTS.PIC\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 2, 1);
+        dir.remove(c.file);
+        std::filesystem::create_directory(dir.path / c.file);
+        EXPECT_EQ(loadermessage(dir, c.loader), c.message);
+    }
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 2, 1);
+    std::filesystem::rename(dir.path / "LEDNUMS.PIC", dir.path / "lednums.pic");
+    std::string said = loadermessage(dir, loadpictures);
+    EXPECT_EQ(said.find("Could not"), std::string::npos) << said;
+    EXPECT_EQ(said.find("Error"), std::string::npos) << said;
 }
