@@ -14,8 +14,8 @@ timeout_seconds=$((timeout_seconds + 40))  # the pick itself takes 25 seconds
 
 startprogram SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" PICKWATCH_VOLUME=100 \
     PICKWATCH_WINDOWED=1 PICKWATCH_SCALE=1
-rate=$(awk '$2 == "audio" { print $3; exit }' "$work/trace.log")
-[ -n "$rate" ] || fail "the disk audio device did not open"
+waitfor "the disk audio device to open" audioopened
+rate=$(audiorate)
 typekeys 2 x space
 
 # The chime's, the 40 beeps' and the time-out's nosound; then the stream must

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Every way the program ends leaves the speaker silent and the window closed:
 # Esc, the last pick by Enter and by time-out, a start-up error, SIGINT,
-# SIGTERM and the window's close button. Each case checks the exit code, that
-# the trace ends with the audio and the window closed before the exit, that
+# SIGTERM, SIGQUIT (and SIGQUIT ignored from the start, which stays ignored)
+# and the window's close button; a stop from outside ends the console's
+# line. Each case checks the exit code, that the trace ends with the audio and the window closed before the exit, that
 # no window is left, and that the samples the disk audio driver wrote end in
 # a faded tone of the pitch expected followed by silence (a stop from outside
 # comes in the middle of the two-second time-out tone).
@@ -14,23 +15,6 @@ need xdotool
 rm -rf "$root" && mkdir -p "$root" || { echo "FAIL: cannot make $root" >&2; exit 1; }
 
 # ---------------------------------------------------------------- the trace
-
-# The sample rate of the disk audio device, empty when none opened.
-audiorate() { awk '$2 == "audio" && $3 != "closed" { print $3; exit }' "$work/trace.log"; }
-
-# intone HZ SECONDS: the tone HZ has sounded in the written stream for that
-# long (the disk driver writes in step with the clock since the device opened).
-intone() {
-    local size
-    [ -f "$work/sound.raw" ] || return 1
-    size=$(stat -c %s "$work/sound.raw")
-    awk -v hz="$1" -v long="$2" -v size="$size" '
-        BEGIN { at = -1 }
-        $2 == "audio" && $3 != "closed" && !rate { opened = $1; rate = $3 }
-        $2 == "sound" { at = ($3 == hz) ? $1 : -1 }
-        $2 == "nosound" { at = -1 }
-        END { exit !(rate && at >= 0 && size / 2 / rate > at - opened + long) }' "$work/trace.log"
-}
 
 # hasafter FIRST SECOND: a line with the event SECOND follows one with FIRST.
 hasafter() {
@@ -57,9 +41,15 @@ drive() {
         timeout)
             waitfor "the time-out tone to end" hasafter "sound 300" nosound
             xdotool key x ;;
-        INT | TERM)
+        INT | TERM | QUIT)
             waitfor "the time-out tone" intone 300 0.3
             kill "-$1" "$pid" ;;
+        ignoredQUIT)  # ignored when the program started: it runs on, and TERM ends it
+            waitfor "the time-out tone" intone 300 0.3
+            kill -QUIT "$pid"
+            sleep 0.3
+            kill -0 "$pid" 2>/dev/null || fail "an ignored SIGQUIT ended the program"
+            kill -TERM "$pid" ;;
         close)
             waitfor "the time-out tone" intone 300 0.3
             "$closebutton" "$wid" || fail "could not click the close button" ;;
@@ -76,10 +66,11 @@ checkwindowed() {
     hasafter "window closed" present && fail "a picture was presented after the window closed"
     waitfor "the window to be gone" nowindow
     case $how in
-        INT | TERM | close)
+        INT | TERM | QUIT | ignoredQUIT | close)
             [ "$(lastspeaker)" = "sound $hz" ] ||
                 fail "the stop came after the tone ended, not during it (last: $(lastspeaker))"
-            grep -q "Thank you" "$work/out.txt" && fail "the farewell was printed" ;;
+            grep -q "Thank you" "$work/out.txt" && fail "the farewell was printed"
+            endsline || fail "the console's last line was left without its line end" ;;
         *)
             grep -q "Thank you for using Pickwatch." "$work/out.txt" || fail "no farewell text"
             hasafter "mode text" "exit $code" || fail "the screen was not back in text mode" ;;
@@ -93,10 +84,12 @@ checkwindowed() {
 
 windowed() {
     local how=$1 code=$2 hz=$3 rate
+    if [ "$how" = ignoredQUIT ]; then trap '' QUIT; fi  # inherited by the program as ignored
     startprogram SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" PICKWATCH_VOLUME=100 \
         PICKWATCH_WINDOWED=1 PICKWATCH_SCALE=1
+    trap - QUIT
+    waitfor "the audio device" audioopened
     rate=$(audiorate)
-    [ -n "$rate" ] || fail "the disk audio device did not open"
     typekeys 2 x space  # past the title; the clock runs
     drive "$how"
     expectexit "$code"
@@ -153,6 +146,8 @@ lastenter     11 1 1   enter            0    1000
 lasttimeout    2 1 1   timeout          0    300
 sigint         2 1 1   INT              130  300
 sigterm        2 1 1   TERM             143  300
+sigquit        2 1 1   QUIT             131  300
+quitignored    2 1 1   ignoredQUIT      143  300
 closebutton    2 1 1   close            130  300
 noleague      45 1 1   startup-disk     0    0
 noaudio       45 1 1   startup-nosuch   0    -

@@ -82,3 +82,27 @@ expectexit() {
     pid=""
     [ "$code" -eq "$1" ] || fail "exit code $code, expected $1"
 }
+
+# ---------------------------------------------------------------- the disk audio stream
+
+# The sample rate of the disk audio device, empty when none opened (the
+# device opens beside the program's start-up, soon after the first frame).
+audiorate() { awk '$2 == "audio" && $3 != "closed" { print $3; exit }' "$work/trace.log"; }
+audioopened() { [ -n "$(audiorate)" ]; }
+
+# intone HZ SECONDS: the tone HZ has sounded in the written stream for that
+# long (the disk driver writes in step with the clock since the device opened).
+intone() {
+    local size
+    [ -f "$work/sound.raw" ] || return 1
+    size=$(stat -c %s "$work/sound.raw")
+    awk -v hz="$1" -v long="$2" -v size="$size" '
+        BEGIN { at = -1 }
+        $2 == "audio" && $3 != "closed" && !rate { opened = $1; rate = $3 }
+        $2 == "sound" { at = ($3 == hz) ? $1 : -1 }
+        $2 == "nosound" { at = -1 }
+        END { exit !(rate && at >= 0 && size / 2 / rate > at - opened + long) }' "$work/trace.log"
+}
+
+# The last byte of the program's standard output is a line end.
+endsline() { [ "$(tail -c 1 "$work/out.txt" | od -An -tx1 | tr -d ' ')" = 0a ]; }
