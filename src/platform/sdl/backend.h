@@ -48,6 +48,7 @@ void presentifchanged();
 void markchanged();    // the whole output is due again: drawn anew
 void markuncovered();  // the window's pixels are due again as they are
 void togglefullscreen();
+void keepinworkarea();  // after a toggle: the window moved or changed size
 void closewindow();
 
 // ---------------------------------------------------------------- audio

@@ -93,8 +93,12 @@ static void windowevent(const SDL_WindowEvent& window) {
     case SDL_WINDOWEVENT_CLOSE: stop(interruptexit);
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED: markuncovered(); break;
+    case SDL_WINDOWEVENT_MOVED: keepinworkarea(); break;
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+        keepinworkarea();
+        markchanged();
+        break;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED: markchanged(); break;
     default: break;

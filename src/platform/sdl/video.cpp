@@ -190,12 +190,36 @@ int displayconnection() { return video.window ? video.connection : -1; }
 // never the display's whole size that it had: a title bar would push the
 // picture's bottom off the screen.
 static void placewindow(SDL_Rect place) {
+    trace("place window %d %d %d %d", place.x, place.y, place.w, place.h);
     SDL_SetWindowSize(video.window, place.w, place.h);
     SDL_SetWindowPosition(video.window, place.x, place.y);
 }
 
+// A window manager frames the window only after it is shown, and may place
+// it by rules of its own as it leaves full screen: for a moment after the
+// toggle, each move or resize is checked, and a window whose frame reaches
+// past the work area is placed inside it again.
+static constexpr double settleseconds = 1.5;
+static double settleuntil = -1;
+
+void keepinworkarea() {
+    if (!video.window || video.fullscreen || elapsed() > settleuntil) return;
+    int display = std::max(0, SDL_GetWindowDisplayIndex(video.window));
+    SDL_Rect usable{0, 0, 0, 0};
+    int top = 0, left = 0, bottom = 0, right = 0, x = 0, y = 0, w = 0, h = 0;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 ||
+        SDL_GetWindowBordersSize(video.window, &top, &left, &bottom, &right) != 0)
+        return;
+    SDL_GetWindowPosition(video.window, &x, &y);
+    SDL_GetWindowSize(video.window, &w, &h);
+    bool inside = x - left >= usable.x && y - top >= usable.y && x + w + right <= usable.x + usable.w &&
+                  y + h + bottom <= usable.y + usable.h;
+    if (!inside) placewindow(windowplace(display));
+}
+
 void togglefullscreen() {
     if (!video.window) return;
+    settleuntil = elapsed() + settleseconds;
     video.fullscreen = !video.fullscreen;
     int display = std::max(0, SDL_GetWindowDisplayIndex(video.window));
     if (video.markedfullscreen) {
