@@ -21,8 +21,11 @@
 
 #include "toneanalysis.h"
 
-static constexpr double streamslack = 0.0015;  // seconds between the call's time and the stream
-static constexpr double partslack = 0.003;     // more for a part: it ends at a zero crossing
+// Between the calls' times and the stream: a length is kept to 5 ms (a fill
+// of the device that came late on a busy machine may move a change by a few
+// milliseconds); a placing fault is a buffer's length (20 ms) or more.
+static constexpr double streamslack = 0.005;
+static constexpr double partslack = 0.007;     // more for a part: it ends at a zero crossing
 static constexpr double earlyslack = 0.0005;   // a wait never ends before its time
 static constexpr double lateslack = 0.05;      // what a loaded machine may add to a wait
 static int faults = 0;
