@@ -1,65 +1,119 @@
 #!/bin/bash
-# Runs the real program full screen on a virtual display for 30 seconds with
-# the clock running, and prints what it costs and how quickly it shows:
-# CPU use (from /proc), peak memory, the time from launch to the first
-# picture, and the delay from each second's start to the frame that shows
-# its new digit (from the program's PICKWATCH_TRACE log); and, for scale, what
-# the loop's one-millisecond waits alone cost on this machine.
+# What `pickwatch` costs and how quickly it shows, full screen on a virtual
+# display (Xvfb, 1920x1080) with the clock running: once through a real sound
+# server (a private PulseAudio server with a null sink, started and ended
+# here) and once with no audio device. For each: CPU use and wake-ups a
+# second of every thread (from /proc), peak RSS, launch to the first frame,
+# the delay from each second's start to the frame that shows its digit, and
+# from a key press to the frame that shows its effect (median, 95th
+# percentile, worst). Beside them, in the same run, the floors: a loop that
+# polls without sleeping, and a static SDL window waiting in SDL_WaitEvent.
 #   bench/sdl-idle.sh [BUILD_DIR] [SECONDS]
-# PICKWATCH_* settings given to it pass on to the program (the default is full
-# screen). Needs the Debian packages xvfb and xdotool. Prints figures; never
-# fails on speed.
+# Needs the Debian packages xvfb, xdotool, pulseaudio and pulseaudio-utils.
+# Prints figures and the goals beside them; never fails on speed.
 set -u
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
 seconds=${2:-30}
 if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
     export PICKWATCH_BENCH_INSIDE=1
-    exec "$here/tests/sdl/xvfb.sh" "$0" "$build" "$seconds"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$seconds"
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+pickwatch=$build/pickwatch
+. "$here/tests/sdl/lib.sh"
+. "$here/tests/sdl/pulse.sh"
+trap 'stoppulse; rm -rf "$work"' EXIT
 mkdir "$work/league"
 "$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
 ticks=$(getconf CLK_TCK)
 
-launched=$(date +%s%N)
-(cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" "$build/pickwatch" >/dev/null 2>&1) &
-pid=$!
-until grep -q " present" "$work/trace.log" 2>/dev/null; do sleep 0.05; done
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pickwatch$' | head -n 1)
-xdotool windowfocus --sync "$wid"
-xdotool key x space
-until grep -q " key 32" "$work/trace.log"; do sleep 0.05; done
+# ---------------------------------------------------------------- per thread
 
-cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-cpu0=$(cputime) wall0=$(date +%s%N)
-sleep "$seconds"
-cpu1=$(cputime) wall1=$(date +%s%N)
-peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-xdotool key Escape x
-wait "$pid"
-read -r floor floorwaits < <("$build/sdl-waitfloor" 10)
+# One line per thread: id, name, CPU ticks, context switches.
+threads() {
+    local task
+    for task in /proc/"$pid"/task/*; do
+        [ -r "$task/stat" ] || continue
+        printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
+            "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')" \
+            "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")"
+    done
+}
 
-awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v peak="$peak" \
-    -v launched="$launched" -v seconds="$seconds" -v floor="$floor" -v floorwaits="$floorwaits" \
-    -v screen="$([ "${PICKWATCH_WINDOWED:-0}" = 1 ] && echo "in a window" || echo "full screen")" '
-    $2 == "start" { started = $3 }
-    $2 == "present" && !first { first = $1 }
-    $2 == "key" && $3 == 32 { running = 1 }
-    running && $2 == "time" { boundary = $3; waiting = 0 }
-    running && $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
-    running && $2 == "present" && waiting { delays[n++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
-    END {
-        printf "pickwatch, %s on Xvfb (1280x1024), clock running for %d s\n", screen, seconds
-        printf "  CPU use:               %.2f %% of one core\n", 100 * cpu / ticks / (wall / 1e9)
-        printf "  1 ms waits alone:      %.2f %% of one core (%d waits a second, no program)\n", floor, floorwaits
-        printf "  peak RSS:              %.1f MB\n", peak / 1024
-        printf "  launch to main:        %.1f ms\n", (started - launched) / 1e6
-        printf "  launch to first frame: %.1f ms\n", (started - launched) / 1e6 + first * 1000
-        if (n == 0) { print "  no second was shown"; exit }
-        # sort the delays
-        for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (delays[j] < delays[i]) { t = delays[i]; delays[i] = delays[j]; delays[j] = t }
-        printf "  second to its frame:   median %.2f ms, 95th percentile %.2f ms, worst %.2f ms (%d seconds)\n",
-            delays[int(n / 2)], delays[int(n * 0.95)], delays[n - 1], n
-    }' "$work/trace.log"
+# threadtable BEFORE AFTER WALL_NS: each thread's CPU share and wake-ups a second.
+threadtable() {
+    awk -v ticks="$ticks" -v wall="$3" '
+        FNR == NR { cpu[$1] = $3; cs[$1] = $4; next }
+        ($1 in cpu) {
+            c = ($3 - cpu[$1]) / ticks / (wall / 1e9) * 100; w = ($4 - cs[$1]) / (wall / 1e9)
+            printf "    thread %-16s %6.3f %% of a core, %7.1f wake-ups/s\n", $2, c, w
+            tc += c; tw += w }
+        END { printf "    whole process           %6.3f %% of a core, %7.1f wake-ups/s\n", tc, tw }' "$1" "$2"
+}
+
+# ---------------------------------------------------------------- one run
+
+runcase() {
+    local name=$1
+    shift
+    rm -f "$work/trace.log"
+    local launched
+    launched=$(date +%s%N)
+    startprogram "$@"
+    typekeys 2 x space
+    sleep 1
+    threads >"$work/before.txt"
+    local wall0 wall1
+    wall0=$(date +%s%N)
+    sleep "$seconds"
+    threads >"$work/after.txt"
+    wall1=$(date +%s%N)
+    local peak
+    peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
+    "$build/sdl-presskey" "$wid" r 40 0.25 >"$work/presses.txt"
+    sleep 0.3
+    xdotool key Escape x
+    expectexit 0
+    echo "pickwatch, full screen 1920x1080, $name, clock running for $seconds s"
+    threadtable "$work/before.txt" "$work/after.txt" "$((wall1 - wall0))"
+    awk -v peak="$peak" -v launched="$launched" '
+        function report(what, list, n,   i, j, t) {
+            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
+            if (n == 0) { printf "    %-28s none measured\n", what; return }
+            printf "    %-28s median %.2f ms, 95th %.2f ms, worst %.2f ms (%d)\n", what, list[int(n / 2)], list[int(n * 0.95)], list[n - 1], n
+        }
+        FNR == NR { press[np++] = $1; next }
+        $2 == "start" { started = $3 }
+        $2 == "present" && !first { first = $1 }
+        $2 == "present" { presents[npr++] = started + $1 * 1e9 }
+        $2 == "key" && $3 == 32 { running = 1 }
+        running && $2 == "time" { boundary = $3; waiting = 0 }
+        running && $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
+        running && $2 == "present" && waiting { second[ns++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
+        $2 == "key" && $3 == 114 { running = 0 }
+        END {
+            printf "    peak RSS                     %.1f MB\n", peak / 1024
+            printf "    launch to first frame        %.1f ms\n", (started - launched) / 1e6 + first * 1000
+            report("second to its frame", second, ns)
+            for (i = 0; i < np; i++) for (j = 0; j < npr; j++) if (presents[j] > press[i]) { keyd[nk++] = (presents[j] - press[i]) / 1e6; break }
+            report("key to its frame", keyd, nk)
+        }' "$work/presses.txt" "$work/trace.log"
+}
+
+# ---------------------------------------------------------------- the runs
+
+if startpulse; then
+    runcase "through PulseAudio (null sink)" SDL_AUDIODRIVER=pulseaudio
+    stoppulse
+else
+    echo "(no PulseAudio server could be started: the run with a sound server is left out)"
+fi
+runcase "no audio device" SDL_AUDIODRIVER=none
+read -r busycpu busywakes < <("$build/sdl-waitfloor" busy 10)
+read -r sdlcpu sdlwakes < <("$build/sdl-waitfloor" sdl "$seconds")
+echo "floors, in the same run:"
+printf "    a loop polling without sleep %7.3f %% of a core, %7.1f wake-ups/s\n" "$busycpu" "$busywakes"
+printf "    a static SDL window waiting  %7.3f %% of a core, %7.1f wake-ups/s\n" "$sdlcpu" "$sdlwakes"
+echo "goals: under 0.2 % of a core with an audio device; at most 3 wake-ups/s for the main thread;"
+echo "       first frame under 60 ms full screen; a key and a second on screen within 5 ms (p99)"

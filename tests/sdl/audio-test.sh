@@ -22,11 +22,7 @@ typekeys 2 x space
 # have reached a little past the time-out's end before the program ends.
 waitfor "the time-out tone to end" hastrace nosound 42
 written() {
-    last=$(awk '$2 == "nosound" { t = $1 } END { print t }' "$work/trace.log")
-    start=$(awk '$2 == "audio" { print $1; exit }' "$work/trace.log")
-    size=$(stat -c %s "$work/sound.raw")
-    awk -v size="$size" -v rate="$rate" -v from="$start" -v to="$last" \
-        'BEGIN { exit !(size / 2 / rate > to - from + 0.3) }'
+    streamhas "$(awk '$2 == "nosound" { t = $1 } END { print t }' "$work/trace.log")" 0.3
 }
 waitfor "the sound to be written" written
 xdotool key x  # ends the farewell board

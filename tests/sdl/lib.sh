@@ -90,18 +90,33 @@ expectexit() {
 audiorate() { awk '$2 == "audio" && $3 != "closed" { print $3; exit }' "$work/trace.log"; }
 audioopened() { [ -n "$(audiorate)" ]; }
 
-# intone HZ SECONDS: the tone HZ has sounded in the written stream for that
-# long (the disk driver writes in step with the clock since the device opened).
-intone() {
+# The disk driver writes in step with the clock while the device runs; after
+# a long silence the program stops it ("audio held N" in the trace) and lets
+# it run on again before the next tone ("audio resumed N", N the samples
+# written so far). The stream's sample for a moment of the trace follows
+# from the last start or resumption.
+
+# streamhas TIME SECONDS: the written stream reaches SECONDS past the moment TIME.
+streamhas() {
     local size
     [ -f "$work/sound.raw" ] || return 1
     size=$(stat -c %s "$work/sound.raw")
-    awk -v hz="$1" -v long="$2" -v size="$size" '
-        BEGIN { at = -1 }
-        $2 == "audio" && $3 != "closed" && !rate { opened = $1; rate = $3 }
-        $2 == "sound" { at = ($3 == hz) ? $1 : -1 }
-        $2 == "nosound" { at = -1 }
-        END { exit !(rate && at >= 0 && size / 2 / rate > at - opened + long) }' "$work/trace.log"
+    awk -v at="$1" -v long="$2" -v size="$size" '
+        $2 == "audio" && $3 ~ /^[0-9]+$/ && !rate { rate = $3; from = $1; base = 0 }
+        $2 == "audio" && $3 == "resumed" { from = $1; base = $4 }
+        END {
+            if (!rate || at < 0) exit 1
+            if (at < from) at = from
+            exit !(size / 2 > base + (at - from + long) * rate) }' "$work/trace.log"
+}
+
+# intone HZ SECONDS: the tone HZ, still sounding, has reached the written
+# stream for that long.
+intone() {
+    local at
+    at=$(awk -v hz="$1" 'BEGIN { at = -1 } $2 == "sound" { at = ($3 == hz) ? $1 : -1 }
+        $2 == "nosound" { at = -1 } END { print at }' "$work/trace.log" 2>/dev/null)
+    [ -n "$at" ] && [ "$at" != -1 ] && streamhas "$at" "$2"
 }
 
 # The last byte of the program's standard output is a line end.

@@ -59,6 +59,9 @@ void closewindow();
 void openaudio();
 void waitforaudio();  // until the sound card is open or given up (and stderr is the program's again)
 void closeaudio();  // ends a tone with its fade first: the speaker falls silent, never cut off
+// Before a wait: after a long silence the audio thread is stopped until the
+// next change, so that it does not wake to write silence.
+void restaudio();
 void togglemute();
 void changevolume(int change);  // by change points, within 0 to 100
 

@@ -145,6 +145,7 @@ static sdlos::clock::time_point at(double seconds) {
 void waitforevents(double deadline, bool forkey) {
     checksignals();
     if (!windowopen()) {
+        restaudio();
         sdlos::waituntil(-1, at(deadline));
         checksignals();
         return;
@@ -157,6 +158,7 @@ void waitforevents(double deadline, bool forkey) {
         if (elapsed() < textdue) deadline = std::min(deadline, elapsed() + textpoll);
         else textdue = -1;
     }
+    restaudio();
     int connection = displayconnection();
     if (connection >= 0) {
         sdlos::waituntil(connection, at(deadline));

@@ -30,6 +30,7 @@ static struct {
     sdltone::generator tone;
     sdltone::placement last;
     int64_t written;                // samples given to the device so far
+    bool resumed;                   // the device ran on again after a long silence
     std::array<change, 64> queue;   // waiting changes, a ring
     size_t first, count;
 } audio;
@@ -46,13 +47,18 @@ static void fill(void*, Uint8* stream, int bytes) {
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int64_t samples = bytes / 2, done = 0;
     double now = elapsed();
+    // A device that ran on again fills the sound server's buffer at once,
+    // a buffer's length ahead of the clock: its first change is placed that
+    // much later, so that the changes after it still fit.
+    double lead = double(samples) / audio.rate * (audio.resumed ? 2 : 1);
     while (audio.count) {
         change& next = audio.queue[audio.first];
-        if (next.position < 0)
+        if (next.position < 0) {
             next.position = sdltone::placechange(
                 audio.last, next.time, next.hz,
-                {audio.rate, audio.written + done, now, double(samples) / audio.rate,
-                 std::llround(sdltone::maxaheadseconds * audio.rate)});
+                {audio.rate, audio.written + done, now, lead, std::llround(sdltone::maxaheadseconds * audio.rate)});
+            audio.resumed = false;
+        }
         if (next.position >= audio.written + samples) break;  // in a later buffer
         int64_t upto = std::max(next.position - audio.written, done);
         sdltone::render(audio.tone, {out + done, size_t(upto - done)});
@@ -135,9 +141,47 @@ static void fadeout() {
     while (samplesgiven() < silentfrom && elapsed() < deadline) SDL_Delay(1);
 }
 
+// ---------------------------------------------------------------- long silences
+
+// SDL's audio thread wakes many times a second to fill buffers of silence
+// (through PulseAudio some 300 times). After a second of silence the program
+// holds the device's lock, which stops that thread until the next change; the
+// sound server meanwhile plays silence of its own. The first change after it
+// starts afresh in the stream, so the tone keeps its length.
+static constexpr double holdafter = 1.0;
+static bool held;           // the main thread holds the device's lock
+static double lastchange;   // when the program last changed the tone
+static unsigned lasthz;
+
+static SDL_AudioDeviceID opendeviceid() {
+    std::lock_guard hold(audiolock);
+    return audio.device;
+}
+
+void restaudio() {
+    if (held || lasthz != 0 || elapsed() - lastchange < holdafter) return;
+    SDL_AudioDeviceID device = opendeviceid();
+    if (!device) return;
+    SDL_LockAudioDevice(device);
+    held = true;
+    trace("audio held %lld", static_cast<long long>(samplesgiven()));
+}
+
+static void wakeaudio() {
+    if (!held) return;
+    held = false;
+    {
+        std::lock_guard hold(audiolock);
+        audio.resumed = true;
+    }
+    SDL_UnlockAudioDevice(opendeviceid());
+    trace("audio resumed %lld", static_cast<long long>(samplesgiven()));
+}
+
 void closeaudio() {
     waitforaudio();
     if (!audio.device) return;
+    wakeaudio();
     fadeout();
     SDL_CloseAudioDevice(audio.device);
     audio.device = 0;
@@ -145,6 +189,9 @@ void closeaudio() {
 }
 
 static void changetone(unsigned hz) {
+    lastchange = elapsed();
+    lasthz = hz;
+    wakeaudio();
     std::lock_guard hold(audiolock);
     if (audio.count == audio.queue.size()) {  // the device has stalled: keep the newest
         audio.first = (audio.first + 1) % audio.queue.size();
