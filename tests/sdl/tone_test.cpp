@@ -140,14 +140,14 @@ TEST(Tone, ChangesKeepTheirDistances) {
     const int64_t ahead = rate;  // a second
     const stream now{rate, 20000, 5.0, 0.02, ahead};
     const placecase cases[] = {
-        {"the first change, made as the buffer is filled: a lead later", {-1, 0, 0}, 5.0, 20960},
-        {"the first change, made a buffer before: at the buffer's start", {-1, 0, 0}, 4.98, 20000},
-        {"a tone's end 50 ms after its start", {18000, 4.96, 1000}, 5.01, 20400},
-        {"a tone's end that the stream has passed", {10000, 4.0, 1000}, 4.05, 20000},
-        {"no further ahead than the limit", {19000, 4.9, 1000}, 7.0, 20000 + ahead},
-        {"a short silence keeps the distance", {18000, 4.8, 0}, 5.0, 27600},
-        {"a long silence starts afresh", {10000, 4.0, 0}, 4.99, 20480},
-        {"a change of pitch within a tone", {19000, 4.8, 1000}, 5.0, 28600},
+        {"the first change, made as the buffer is filled: a lead later", {-1, 0, 0, 0}, 5.0, 20960},
+        {"the first change, made a buffer before: at the buffer's start", {-1, 0, 0, 0}, 4.98, 20000},
+        {"a tone's end 50 ms after its start", {18000, 4.96, 1000, 0}, 5.01, 20400},
+        {"a tone's end that the stream has passed", {10000, 4.0, 1000, 0}, 4.05, 20000},
+        {"no further ahead than the limit", {19000, 4.9, 1000, 0}, 7.0, 20000 + ahead},
+        {"a short silence keeps the distance", {18000, 4.8, 0, 0}, 5.0, 27600},
+        {"a long silence starts afresh", {10000, 4.0, 0, 0}, 4.99, 20480},
+        {"a change of pitch within a tone", {19000, 4.8, 1000, 0}, 5.0, 28600},
     };
     for (const auto& c : cases) {
         placement last = c.last;
@@ -155,9 +155,17 @@ TEST(Tone, ChangesKeepTheirDistances) {
         EXPECT_EQ(last.position, c.expected) << c.name;
         EXPECT_EQ(last.hz, 500u) << c.name;
     }
+    // A change the limits moved says by how much: later by what the stream
+    // had passed, earlier by what lay beyond the limit.
+    placement passed{10000, 4.0, 1000, 0};
+    placechange(passed, 4.05, 0, now);
+    EXPECT_EQ(passed.moved, 20000 - 12400);
+    placement beyond{19000, 4.9, 1000, 0};
+    placechange(beyond, 7.0, 0, now);
+    EXPECT_EQ(beyond.moved, 20000 + ahead - (19000 + 100800));
     // A device a tenth slower than the clock: a two-second tone has moved the
     // stream on by 1.8 s, and its end still comes two seconds after its start.
-    placement tone{0, 3.0, 300};
+    placement tone{0, 3.0, 300, 0};
     EXPECT_EQ(placechange(tone, 5.0, 0, {rate, 86400, 5.0, 0.02, ahead}), 2 * rate);
 }
 

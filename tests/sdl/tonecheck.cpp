@@ -5,10 +5,12 @@
 //   sdl-tonecheck FILE RATE TRACE
 // Two faults are told apart, so that a busy machine fails neither: the
 // stream must hold each tone and silence exactly as long as the program held
-// it (the times of its sound and nosound calls in the PICKWATCH_TRACE log),
-// and the program must have held each for its length: never shorter, and
-// late only by what a busy machine makes a wait late (the program's fault
-// would be far beyond that: a wait to the next second, or in coarse steps).
+// it (the times of its sound and nosound calls in the PICKWATCH_TRACE log,
+// and the "moved" lines where the audio thread, held back by a busy machine,
+// had to place a change later than its time), and the program must have
+// held each for its length: never shorter, and late only by what a busy
+// machine makes a wait late (the program's fault would be far beyond that: a
+// wait to the next second, or in coarse steps).
 // Prints every tone it finds; exits 1 with the reason when the sound is wrong.
 #include <cmath>
 #include <cstdio>
@@ -21,11 +23,8 @@
 
 #include "toneanalysis.h"
 
-// Between the calls' times and the stream: a length is kept to 5 ms (a fill
-// of the device that came late on a busy machine may move a change by a few
-// milliseconds); a placing fault is a buffer's length (20 ms) or more.
-static constexpr double streamslack = 0.005;
-static constexpr double partslack = 0.007;     // more for a part: it ends at a zero crossing
+static constexpr double streamslack = 0.002;  // seconds between the calls' times and the stream
+static constexpr double partslack = 0.004;     // more for a part: it ends at a zero crossing
 static constexpr double earlyslack = 0.0005;   // a wait never ends before its time
 static constexpr double lateslack = 0.05;      // what a loaded machine may add to a wait
 static int faults = 0;
@@ -41,7 +40,8 @@ static std::string ms(double seconds) { return std::to_string(seconds * 1000) + 
 
 struct call {
     double time;
-    unsigned hz;  // 0 for nosound
+    unsigned hz;   // 0 for nosound
+    double moved;  // seconds the audio thread placed it later than its time
 };
 
 static std::vector<call> speakercalls(const char* path) {
@@ -51,27 +51,44 @@ static std::vector<call> speakercalls(const char* path) {
         std::exit(1);
     }
     std::vector<call> calls;
+    std::vector<std::pair<double, double>> moves;  // the change's time, how far
     std::string line;
     while (std::getline(trace, line)) {
         std::istringstream words(line);
-        double time;
+        double time, at, by;
         std::string event;
         unsigned hz = 0;
         if (!(words >> time >> event)) continue;
-        if (event == "sound" && words >> hz) calls.push_back({time, hz});
-        if (event == "nosound") calls.push_back({time, 0});
+        if (event == "sound" && words >> hz) calls.push_back({time, hz, 0});
+        if (event == "nosound") calls.push_back({time, 0, 0});
+        if (event == "moved" && words >> at >> by) moves.push_back({at, by});
     }
+    // A change is stamped a few microseconds after its trace line.
+    for (auto [at, by] : moves)
+        for (call& c : calls)
+            if (std::abs(c.time - at) < 0.001) c.moved = by;
+    if (!moves.empty())
+        std::printf("the busy machine held the audio thread back: %zu changes placed later\n", moves.size());
     return calls;
 }
 
 // ---------------------------------------------------------------- one length, two checks
 
-// held: how long the program held it (from its calls); heard: in the stream.
-static void expectlength(double heard, double held, double nominal, double slack, const std::string& what) {
-    if (std::abs(heard - held) > slack)
-        fault(what + ": lasts " + ms(heard) + " in the stream, but the program held it " + ms(held));
-    if (held < nominal - earlyslack || held > nominal + lateslack)
-        fault(what + ": the program held it " + ms(held) + ", not " + ms(nominal));
+// From one call to the next: how long the program held it, and how long
+// the stream must hold it.
+struct span {
+    double held, placed;
+};
+static span between(const call& from, const call& to) {
+    return {to.time - from.time, to.time + to.moved - from.time - from.moved};
+}
+
+// heard: the length in the stream.
+static void expectlength(double heard, span held, double nominal, double slack, const std::string& what) {
+    if (std::abs(heard - held.placed) > slack)
+        fault(what + ": lasts " + ms(heard) + " in the stream, but was placed for " + ms(held.placed));
+    if (held.held < nominal - earlyslack || held.held > nominal + lateslack)
+        fault(what + ": the program held it " + ms(held.held) + ", not " + ms(nominal));
 }
 
 static void expectpitch(double heard, double hz, const std::string& what) {
@@ -110,13 +127,13 @@ int main(int argc, char** argv) {
     std::vector<tonepart> chime;
     for (const auto& part : tones[0].parts)
         if (part.length > 0.005) chime.push_back(part);
-    expectlength(tones[0].length, calls[2].time - calls[0].time, 0.4, streamslack, "the chime");
+    expectlength(tones[0].length, between(calls[0], calls[2]), 0.4, streamslack, "the chime");
     if (chime.size() != 2) fault("the chime has " + std::to_string(chime.size()) + " pitches, not 2");
     else {
         expectpitch(chime[0].hz, 1000, "the chime's first half");
         expectpitch(chime[1].hz, 500, "the chime's second half");
-        expectlength(chime[0].length, calls[1].time - calls[0].time, 0.2, partslack, "the chime's first half");
-        expectlength(chime[1].length, calls[2].time - calls[1].time, 0.2, partslack, "the chime's second half");
+        expectlength(chime[0].length, between(calls[0], calls[1]), 0.2, partslack, "the chime's first half");
+        expectlength(chime[1].length, between(calls[1], calls[2]), 0.2, partslack, "the chime's second half");
     }
     for (int b = 0; b < 40; b++) {
         const heardtone& beep = tones[size_t(1 + b)];
@@ -125,17 +142,17 @@ int main(int argc, char** argv) {
         std::string name = "beep " + std::to_string(b + 1);
         if (beep.parts.size() != 1) fault(name + ": changes pitch");
         else expectpitch(beep.parts[0].hz, 1000, name);
-        expectlength(beep.length, off.time - on.time, 0.05, streamslack, name);
+        expectlength(beep.length, between(on, off), 0.05, streamslack, name);
         if (b % 4) {
             double gap = beep.start - (tones[size_t(b)].start + tones[size_t(b)].length);
-            expectlength(gap, on.time - calls[size_t(2 + 2 * b)].time, 0.05, streamslack,
+            expectlength(gap, between(calls[size_t(2 + 2 * b)], on), 0.05, streamslack,
                          "the silence before " + name);
         }
     }
     const heardtone& timeout = tones[41];
     if (timeout.parts.size() != 1) fault("the time-out tone: changes pitch");
     else expectpitch(timeout.parts[0].hz, 300, "the time-out tone");
-    expectlength(timeout.length, calls[84].time - calls[83].time, 2.0, streamslack, "the time-out tone");
+    expectlength(timeout.length, between(calls[83], calls[84]), 2.0, streamslack, "the time-out tone");
     if (faults) return 1;
     std::printf("the chime, 40 beeps and the time-out tone are right\n");
     return 0;

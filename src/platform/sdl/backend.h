@@ -33,7 +33,6 @@ void closetrace();
 
 // ---------------------------------------------------------------- events
 
-void handleevents();  // takes every event that is waiting
 // Shows a changed picture, then sleeps until an event, a stop or the
 // deadline (seconds since the start); with forkey it ends once a key is kept.
 void waitforevents(double deadline, bool forkey);

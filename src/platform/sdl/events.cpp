@@ -124,13 +124,6 @@ static void pumpevents() {
     while (SDL_PollEvent(&event)) handleevent(event);
 }
 
-void handleevents() {
-    checksignals();
-    if (!windowopen()) return;
-    pumpevents();
-    checksignals();
-}
-
 static sdlos::clock::time_point at(double seconds) {
     return clockorigin() + std::chrono::duration_cast<sdlos::clock::duration>(
                                std::chrono::duration<double>(seconds));

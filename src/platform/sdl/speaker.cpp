@@ -58,6 +58,11 @@ static void fill(void*, Uint8* stream, int bytes) {
                 audio.last, next.time, next.hz,
                 {audio.rate, audio.written + done, now, lead, std::llround(sdltone::maxaheadseconds * audio.rate)});
             audio.resumed = false;
+            // A fill that came too late (a busy machine held the audio thread
+            // back) moves the change; the trace says so, so that a check can
+            // tell the machine's delay from a fault of the placing.
+            if (audio.last.moved && tracing())
+                trace("moved %.6f %.6f", next.time, double(audio.last.moved) / audio.rate);
         }
         if (next.position >= audio.written + samples) break;  // in a later buffer
         int64_t upto = std::max(next.position - audio.written, done);
@@ -99,14 +104,22 @@ static void opendevice() {
         std::lock_guard hold(audiolock);
         audio.rate = have.freq;
         audio.tone = sdltone::makegenerator(audio.rate, muted ? 0 : volume);
-        audio.last = {-1, 0, 0};
+        audio.last = {-1, 0, 0, 0};
         audio.device = device;
     }
     SDL_PauseAudioDevice(device, 0);
     trace("audio %d", have.freq);
 }
 
+// A sound server keeps this much queued for the program (PulseAudio, and
+// PipeWire through it, read it from the environment), half again as much as
+// a buffer: a busy machine may hold the audio thread back a buffer's length
+// without a gap in the sound. Set before any thread starts; a value the
+// user set stays.
+static constexpr const char* serverlatencyms = "30";
+
 void openaudio() {
+    SDL_setenv("PULSE_LATENCY_MSEC", serverlatencyms, 0);
     volume = config.volume;  // before the thread starts, which reads it
     opener = std::thread(opendevice);
 }

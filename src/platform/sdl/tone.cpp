@@ -78,9 +78,9 @@ int64_t placechange(placement& last, double time, unsigned hz, const stream& now
     bool fresh = last.position < 0 || (last.hz == 0 && time - last.time > resyncseconds);
     int64_t position = fresh ? now.bufferstart + std::llround((time - now.filltime + now.lead) * now.rate)
                              : last.position + std::llround((time - last.time) * now.rate);
-    position = std::clamp(position, now.bufferstart, now.bufferstart + now.maxahead);
-    last = {position, time, hz};
-    return position;
+    int64_t kept = std::clamp(position, now.bufferstart, now.bufferstart + now.maxahead);
+    last = {kept, time, hz, fresh ? 0 : kept - position};
+    return kept;
 }
 
 }  // namespace sdltone

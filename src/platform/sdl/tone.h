@@ -57,6 +57,7 @@ struct placement {
     int64_t position;  // stream sample of the last change, -1 before the first
     double time;       // program time of the last change
     unsigned hz;       // its frequency
+    int64_t moved;     // samples it was moved from its place by the limits (later: more than 0)
 };
 
 // The stream as the audio thread fills it: the first sample of the buffer
