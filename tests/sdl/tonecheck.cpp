@@ -75,12 +75,13 @@ static std::vector<call> speakercalls(const char* path) {
 // ---------------------------------------------------------------- one length, two checks
 
 // From one call to the next: how long the program held it, and how long
-// the stream must hold it.
+// the stream must hold it. A change is placed at its distance from the one
+// before it, as that one was placed; a move adds to that distance alone.
 struct span {
     double held, placed;
 };
 static span between(const call& from, const call& to) {
-    return {to.time - from.time, to.time + to.moved - from.time - from.moved};
+    return {to.time - from.time, to.time - from.time + to.moved};
 }
 
 // heard: the length in the stream.
