@@ -201,8 +201,12 @@ void closeaudio() {
     trace("audio closed");
 }
 
+// The change is stamped before the lock is taken: the audio thread may hold
+// it for a while (more on a busy machine), and the tone's length must not
+// grow by that.
 static void changetone(unsigned hz) {
-    lastchange = elapsed();
+    double now = elapsed();
+    lastchange = now;
     lasthz = hz;
     wakeaudio();
     std::lock_guard hold(audiolock);
@@ -210,7 +214,7 @@ static void changetone(unsigned hz) {
         audio.first = (audio.first + 1) % audio.queue.size();
         audio.count--;
     }
-    audio.queue[(audio.first + audio.count) % audio.queue.size()] = {elapsed(), hz, -1};
+    audio.queue[(audio.first + audio.count) % audio.queue.size()] = {now, hz, -1};
     audio.count++;
 }
 

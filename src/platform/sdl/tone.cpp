@@ -79,7 +79,7 @@ int64_t placechange(placement& last, double time, unsigned hz, const stream& now
     int64_t position = fresh ? now.bufferstart + std::llround((time - now.filltime + now.lead) * now.rate)
                              : last.position + std::llround((time - last.time) * now.rate);
     int64_t kept = std::clamp(position, now.bufferstart, now.bufferstart + now.maxahead);
-    last = {kept, time, hz, fresh ? 0 : kept - position};
+    last = {kept, time, hz, kept - position};
     return kept;
 }
 
