@@ -146,7 +146,10 @@ void restorestderr(int) {
 std::FILE* createlog(const std::string& path, std::string& whynot) {
     int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (descriptor < 0) {
-        whynot = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+        // ENXIO: a FIFO that no one reads, which would not open without blocking.
+        whynot = errno == ELOOP ? "it is a symbolic link"
+                 : errno == ENXIO ? "it is not a regular file"
+                                  : std::strerror(errno);
         return nullptr;
     }
     struct stat info {};
