@@ -54,6 +54,16 @@ static void checkpicture(const char* path, const image& picture) {
     fail(path, "write", reason);
 }
 
+// The one layout of every PNG written: 8-bit RGB, rows top first.
+static void writepicture(png_structp png, png_infop info, const image& picture) {
+    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t rowbytes = size_t(picture.width) * 3;
+    for (uint32_t y = 0; y < picture.height; y++) png_write_row(png, picture.rgb.data() + y * rowbytes);
+    png_write_end(png, nullptr);
+}
+
 static void writestream(const char* path, std::FILE* file, const image& picture) {
     failure fault{};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, onerror, onwarning);
@@ -67,12 +77,7 @@ static void writestream(const char* path, std::FILE* file, const image& picture)
         abandonwrite(path, file, fault.reason);
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, picture.width, picture.height, 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    const size_t rowbytes = size_t(picture.width) * 3;
-    for (uint32_t y = 0; y < picture.height; y++) png_write_row(png, picture.rgb.data() + y * rowbytes);
-    png_write_end(png, nullptr);
+    writepicture(png, info, picture);
     png_destroy_write_struct(&png, &info);
 }
 
@@ -87,6 +92,38 @@ void write(const char* path, const image& picture) {
         std::remove(path);
         fail(path, "write", std::strerror(error));
     }
+}
+
+// ---------------------------------------------------------------- encode in memory
+
+static void appendbytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+static void flushnothing(png_structp) {}
+
+std::vector<uint8_t> encode(const image& picture) {
+    std::vector<uint8_t> out;
+    if (picture.width == 0 || picture.height == 0 ||
+        picture.rgb.size() != uint64_t(picture.width) * picture.height * 3)
+        return out;
+    failure fault{};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, onerror, onwarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return out;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        out.clear();
+        return out;
+    }
+    png_set_write_fn(png, &out, appendbytes, flushnothing);
+    writepicture(png, info, picture);
+    png_destroy_write_struct(&png, &info);
+    return out;
 }
 
 // ---------------------------------------------------------------- read

@@ -30,6 +30,7 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.volume, 50);
     EXPECT_EQ(got.margin, 0);
     EXPECT_EQ(got.trace, "");
+    EXPECT_EQ(got.mirrorport, -1);
     // An empty value is the same as none.
     got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
     EXPECT_EQ(got.scale, 0);
@@ -57,6 +58,29 @@ TEST(Settings, AllowedValues) {
     EXPECT_TRUE(got.aspect);
 }
 
+TEST(Settings, MirrorPlaces) {
+    struct place {
+        const char* value;
+        int port;
+        const char* address;
+    } const cases[] = {
+        {"8080", 8080, ""},
+        {"0", 0, ""},
+        {"65535", 65535, ""},
+        {"127.0.0.1:8080", 8080, "127.0.0.1"},
+        {"0.0.0.0:1", 1, "0.0.0.0"},
+        {"192.168.1.20:80", 80, "192.168.1.20"},
+        {"[::1]:8080", 8080, "::1"},
+        {"[fe80::1:2]:9000", 9000, "fe80::1:2"},
+        {"[::ffff:10.0.0.1]:81", 81, "::ffff:10.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        settings got = readwith({{"PICKWATCH_MIRROR", c.value}});
+        EXPECT_EQ(got.mirrorport, c.port) << c.value;
+        EXPECT_EQ(got.mirroraddress, c.address) << c.value;
+    }
+}
+
 TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct refused {
@@ -80,6 +104,22 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_MARGIN", "5%", "from 0 to 10 \\(percent"},
         {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},
         {"PICKWATCH_DISPLAY", "HDMI-1", "from 0 \\(the first\\) to 63"},
+        {"PICKWATCH_MIRROR", "65536", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "-1", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "http", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", ":8080", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "127.0.0.1:", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "127.0.0.1", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "256.0.0.1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "1.2.3:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "1.2.3.4.5:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "0127.0.0.1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "localhost:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "::1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "[::1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "[]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "[::1; rm]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "8080 ", "ADDRESS:PORT"},
     };
     for (const auto& c : cases) {
         std::string message = std::string("pickwatch: ") + c.name + "=\".*\" is not allowed: .*" + c.says;

@@ -1,10 +1,12 @@
 // Reading and checking the environment settings.
 #include "platform/sdl/settings.h"
 
-#include "platform/sdl/geometry.h"
-
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+
+#include "platform/sdl/geometry.h"
 
 namespace sdlsettings {
 
@@ -17,21 +19,78 @@ inline constexpr int usageerror = 2;
 
 // A whole decimal number from low to high, with no sign, space or other
 // characters; anything else is refused.
-static int wholenumber(const char* name, const char* value, int low, int high,
+static int wholenumber(const char* name, const char* value, const char* digits, int low, int high,
                        const char* allowed) {
     long result = 0;
-    const char* p = value;
+    const char* p = digits;
     for (; *p >= '0' && *p <= '9'; p++) {
         result = result * 10 + (*p - '0');
         if (result > high) refuse(name, value, allowed);
     }
-    if (*p || p == value || result < low) refuse(name, value, allowed);
+    if (*p || p == digits || result < low) refuse(name, value, allowed);
     return int(result);
+}
+
+static int wholenumber(const char* name, const char* value, int low, int high, const char* allowed) {
+    return wholenumber(name, value, value, low, high, allowed);
 }
 
 static bool flag(const char* name, const char* value) {
     return wholenumber(name, value, 0, 1, "use 0 or 1") == 1;
 }
+
+// ---------------------------------------------------------------- the live view's place
+
+static constexpr const char* mirrorallowed =
+    "use a port from 1 to 65535 (0: any free one), or ADDRESS:PORT as in 127.0.0.1:8080 or [::1]:8080";
+
+// Four dotted decimal numbers of 0-255, each of one to three digits.
+static bool isipv4(std::string_view text) {
+    int parts = 0;
+    size_t at = 0;
+    while (parts < 4) {
+        size_t digits = 0;
+        int value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 3) {
+            value = value * 10 + (text[at++] - '0');
+            digits++;
+        }
+        if (digits == 0 || value > 255) return false;
+        if (++parts < 4) {
+            if (at >= text.size() || text[at] != '.') return false;
+            at++;
+        }
+    }
+    return at == text.size();
+}
+
+// Hex digits, colons and (for an embedded IPv4 part) dots; the system's own
+// parser judges the rest when the view starts.
+static bool looksipv6(std::string_view text) {
+    if (text.size() < 2 || text.size() > 45 || text.find(':') == std::string_view::npos) return false;
+    for (char c : text)
+        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    return true;
+}
+
+static void readmirror(const char* value, settings& chosen) {
+    std::string_view text = value;
+    size_t colon = text.rfind(':');
+    std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
+    std::string_view address = colon == std::string_view::npos ? std::string_view{} : text.substr(0, colon);
+    if (!address.empty() && address.front() == '[') {
+        if (address.back() != ']' || !looksipv6(address.substr(1, address.size() - 2)))
+            refuse("PICKWATCH_MIRROR", value, mirrorallowed);
+        address = address.substr(1, address.size() - 2);
+    } else if (colon != std::string_view::npos && !isipv4(address)) {
+        refuse("PICKWATCH_MIRROR", value, mirrorallowed);
+    }
+    std::string digits(port);
+    chosen.mirrorport = wholenumber("PICKWATCH_MIRROR", value, digits.c_str(), 0, maxport, mirrorallowed);
+    chosen.mirroraddress = std::string(address);
+}
+
+// ---------------------------------------------------------------- reading
 
 settings readsettings(const char* (*lookup)(const char*)) {
     settings chosen;
@@ -54,6 +113,7 @@ settings readsettings(const char* (*lookup)(const char*)) {
         chosen.margin = wholenumber("PICKWATCH_MARGIN", value, 0, sdlgeometry::maxmargin,
                                     "use a whole number from 0 to 10 (percent of each edge)");
     if (auto value = given("PICKWATCH_TRACE")) chosen.trace = value;
+    if (auto value = given("PICKWATCH_MIRROR")) readmirror(value, chosen);
     return chosen;
 }
 

@@ -12,10 +12,14 @@ struct settings {
     int volume = 50;        // PICKWATCH_VOLUME: 0 to 100
     int margin = 0;         // PICKWATCH_MARGIN: percent of each edge left black, 0 to 10
     std::string trace;      // PICKWATCH_TRACE=FILE: the timestamped event log
+    // PICKWATCH_MIRROR=PORT or ADDRESS:PORT: the live view for other screens.
+    int mirrorport = -1;        // -1: no view; 0: any free port
+    std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
 };
 
 inline constexpr int maxscale = 16;
 inline constexpr int maxdisplay = 63;
+inline constexpr int maxport = 65535;
 
 // Reads each setting with lookup (getenv, or a table in a test). An unset or
 // empty setting keeps its default; a value that is not allowed ends the

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/sdl/backend.h"
+#include "platform/sdl/mirror.h"
 #include "platform/sdl/tone.h"
 #include "platform/speaker.h"
 
@@ -249,9 +250,11 @@ void changevolume(int change) {
 void pc::sound(unsigned hz) {
     sdlback::trace("sound %u", hz);
     sdlback::changetone(hz);
+    mirror::speakerchanged(hz);
 }
 
 void pc::nosound() {
     sdlback::trace("nosound");
     sdlback::changetone(0);
+    mirror::speakerchanged(0);
 }

@@ -11,6 +11,7 @@
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/geometry.h"
+#include "platform/sdl/mirror.h"
 #include "platform/sdl/scaler.h"
 #include "platform/video.h"
 
@@ -342,6 +343,7 @@ static void present() {
     video.changes.clear();
     video.lastpresent = elapsed();
     trace("present");
+    mirror::screenshown();
 }
 
 void presentifchanged() {

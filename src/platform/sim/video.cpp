@@ -18,22 +18,7 @@ bool outputfailed = false;
 
 // ---------------------------------------------------------------- screenshots
 
-static png::image screenpicture() {
-    png::image picture;
-    picture.width = pc::screenwidth;
-    picture.height = pc::screenheight;
-    picture.rgb.resize(size_t(pc::screenwidth) * pc::screenheight * 3);
-    uint32_t colours[16];
-    for (int v = 0; v < 16; v++) colours[v] = pc::egargb(pc::screen.palette[v]);
-    uint8_t* out = picture.rgb.data();
-    for (uint8_t value : pc::screen.pixels) {
-        uint32_t rgb = colours[value & 15];
-        *out++ = uint8_t(rgb >> 16);
-        *out++ = uint8_t(rgb >> 8);
-        *out++ = uint8_t(rgb);
-    }
-    return picture;
-}
+static png::image screenpicture() { return png::screenpicture(pc::screen.pixels, pc::screen.palette); }
 
 // A file that cannot even be opened is reported here and the run goes on;
 // png::write ends the program only for a fault in the middle of writing.

@@ -1,0 +1,46 @@
+// The live view: a small read-only web server that shows the board and the
+// draft to phones and laptops on the network. The main thread only hands it
+// copies (the screen after each present, the draft's state after each change,
+// the speaker's tones); the server's own threads encode and send them, so no
+// viewer can make the clock wait.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/draftfeed.h"
+
+namespace mirror {
+
+inline constexpr int maxviewers = 64;  // streams at once; one more gets 503
+inline constexpr int recentpicks = 5;  // picks listed before the one on the clock
+
+// ---------------------------------------------------------------- hooks (main thread)
+
+// Opens the view at config's place at the draft's first moment, then keeps
+// the draft's state. Nothing happens while the view is off.
+void draftchanged(const pc::draftmoment& moment);
+void screenshown();              // the window shows pc::screen as it is now
+void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+
+// ---------------------------------------------------------------- the draft as JSON
+
+// /state.json for a moment of the draft in draftstate (filled, never changed
+// after start-up): the pick, the round, the clock and the teams around it.
+std::string statejson(const pc::draftmoment& moment, const char* clockdigits);
+
+// ---------------------------------------------------------------- addresses
+
+// This machine's network addresses (IPv4, then IPv6 but link-local ones),
+// loopback last; numeric, IPv6 without brackets.
+std::vector<std::string> machineaddresses();
+// "http://ADDRESS:PORT/", with brackets around an IPv6 address.
+std::string viewurl(const std::string& address, int port);
+
+// ---------------------------------------------------------------- the page
+
+extern const char page[];
+extern const std::size_t pagesize;
+
+}  // namespace mirror

@@ -1,0 +1,147 @@
+// The draft's state as the live view's page reads it: one JSON object per
+// moment, built on the main thread from the moment and the league data.
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "control/draftstate.h"
+#include "platform/sdl/mirror.h"
+
+namespace mirror {
+
+// ---------------------------------------------------------------- JSON text
+
+static void addstring(std::string& out, std::string_view text) {
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+static void addfield(std::string& out, const char* name) {
+    if (out.back() != '{') out += ',';
+    addstring(out, name);
+    out += ':';
+}
+
+static void addnumber(std::string& out, const char* name, long value) {
+    addfield(out, name);
+    out += std::to_string(value);
+}
+
+static void addflag(std::string& out, const char* name, bool value) {
+    addfield(out, name);
+    out += value ? "true" : "false";
+}
+
+// ---------------------------------------------------------------- teams
+
+// One board row of a team record without the spaces that centre it.
+static std::string_view boardrow(const teamrecord& record, int row) {
+    std::string_view text(record.text + 14 * row, 13);
+    text = text.substr(0, text.find('\0'));
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+static int32_t pickcount() { return int32_t(draftstate.numteams) * draftstate.numrounds; }
+
+// {"team":T,"name":"UPPER LOWER","rows":["UPPER","LOWER"]} for a pick, or
+// null past either end of the draft.
+static void addteam(std::string& out, const char* name, int32_t pick) {
+    addfield(out, name);
+    if (pick < 0 || pick >= pickcount()) {
+        out += "null";
+        return;
+    }
+    int team = draftstate.pickorder[pick];
+    const teamrecord& record = draftstate.teamnames[team - 1];
+    std::string_view upper = boardrow(record, 0), lower = boardrow(record, 1);
+    std::string both(upper);
+    if (!upper.empty() && !lower.empty()) both += ' ';
+    both += lower;
+    out += '{';
+    addnumber(out, "team", team);
+    addfield(out, "name");
+    addstring(out, both);
+    addfield(out, "rows");
+    out += '[';
+    addstring(out, upper);
+    out += ',';
+    addstring(out, lower);
+    out += "]}";
+}
+
+// ---------------------------------------------------------------- the state
+
+static const char* phasename(pc::draftphase phase) {
+    switch (phase) {
+    case pc::draftphase::title: return "title";
+    case pc::draftphase::onclock: return "onclock";
+    case pc::draftphase::timeout: return "timeout";
+    case pc::draftphase::over: return "over";
+    }
+    return "over";
+}
+
+// The face's three digits as the room reads them: "130" is "1:30".
+static std::string clocktext(const char* digits) {
+    if (!digits[0] || !digits[1] || !digits[2]) return {};
+    const char text[] = {digits[0], ':', digits[1], digits[2]};
+    return std::string(text, sizeof text);
+}
+
+std::string statejson(const pc::draftmoment& moment, const char* clockdigits) {
+    const int32_t picks = pickcount();
+    // After the last pick the index has run one past the end: the pick shown
+    // is the last one made.
+    const int32_t pick = moment.pickindex < picks ? moment.pickindex : picks - 1;
+    const bool title = moment.phase == pc::draftphase::title;
+    const bool over = moment.phase == pc::draftphase::over;
+    std::string out = "{";
+    addfield(out, "phase");
+    addstring(out, phasename(moment.phase));
+    addflag(out, "running", moment.running);
+    addflag(out, "finished", moment.finished);
+    addfield(out, "clock");
+    addstring(out, clocktext(clockdigits));
+    addnumber(out, "remaining", moment.remaining);
+    addnumber(out, "seconds", draftstate.timerseconds);
+    addnumber(out, "pick", pick + 1);
+    addnumber(out, "picks", picks);
+    addnumber(out, "round", moment.roundnumber);
+    addnumber(out, "rounds", draftstate.numrounds);
+    addnumber(out, "inround", pick % draftstate.numteams + 1);
+    addnumber(out, "teams", draftstate.numteams);
+    // The title shows no team: the first pick is the next to go on the clock.
+    const int32_t next = title ? pick : pick + 1;
+    addteam(out, "onclock", title || over ? -1 : pick);
+    addteam(out, "ondeck", over ? -1 : next);
+    addteam(out, "inhole", over ? -1 : next + 1);
+    addfield(out, "recent");
+    out += '[';
+    const int32_t made = moment.finished ? picks : moment.pickindex;
+    for (int32_t p = made - 1; p >= 0 && p >= made - recentpicks; p--) {
+        if (p != made - 1) out += ',';
+        out += '{';
+        addnumber(out, "pick", p + 1);
+        addnumber(out, "round", p / draftstate.numteams + 1);
+        addteam(out, "team", p);
+        out += '}';
+    }
+    out += "]}";
+    return out;
+}
+
+}  // namespace mirror
