@@ -322,7 +322,8 @@ static void telladdresses(const std::string& address, int port) {
         return;
     }
     for (const std::string& one : machineaddresses())
-        std::fprintf(stderr, "  %s\n", viewurl(one, port).c_str());
+        std::fprintf(stderr, "  %s%s\n", viewurl(one, port).c_str(),
+                     one.rfind("127.", 0) == 0 ? "  (this machine only)" : "");
 }
 
 // Binds on the main thread, so that a port in use is known at once; the

@@ -32,8 +32,7 @@ std::string statejson(const pc::draftmoment& moment, const char* clockdigits);
 
 // ---------------------------------------------------------------- addresses
 
-// This machine's network addresses (IPv4, then IPv6 but link-local ones),
-// loopback last; numeric, IPv6 without brackets.
+// This machine's IPv4 addresses, numeric, loopback last.
 std::vector<std::string> machineaddresses();
 // "http://ADDRESS:PORT/", with brackets around an IPv6 address.
 std::string viewurl(const std::string& address, int port);

@@ -23,25 +23,19 @@ namespace mirror {
 
 namespace {
 struct found {
-    std::vector<std::string> ipv4, ipv6, loopback;
+    std::vector<std::string> outside, loopback;
 };
 }  // namespace
 
-// Link-local IPv6 addresses need the interface's name in the URL, which
-// browsers do not take; they are left out.
+// IPv4 only: the view listens on all of the machine's IPv4 addresses unless
+// told one, as every home and club network has them.
 static void keep(found& list, const sockaddr* address) {
-    char text[INET6_ADDRSTRLEN] = {};
-    if (address->sa_family == AF_INET) {
-        auto* in = reinterpret_cast<const sockaddr_in*>(address);
-        if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return;
-        bool loop = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
-        (loop ? list.loopback : list.ipv4).push_back(text);
-    } else if (address->sa_family == AF_INET6) {
-        auto* in = reinterpret_cast<const sockaddr_in6*>(address);
-        if (IN6_IS_ADDR_LINKLOCAL(&in->sin6_addr)) return;
-        if (!inet_ntop(AF_INET6, &in->sin6_addr, text, sizeof text)) return;
-        (IN6_IS_ADDR_LOOPBACK(&in->sin6_addr) ? list.loopback : list.ipv6).push_back(text);
-    }
+    if (address->sa_family != AF_INET) return;
+    auto* in = reinterpret_cast<const sockaddr_in*>(address);
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) return;
+    bool loop = (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+    (loop ? list.loopback : list.outside).push_back(text);
 }
 
 // ---------------------------------------------------------------- the list
@@ -77,8 +71,7 @@ static void collect(found& list) {
 std::vector<std::string> machineaddresses() {
     found list;
     collect(list);
-    std::vector<std::string> all = list.ipv4;
-    all.insert(all.end(), list.ipv6.begin(), list.ipv6.end());
+    std::vector<std::string> all = list.outside;
     all.insert(all.end(), list.loopback.begin(), list.loopback.end());
     return all;
 }

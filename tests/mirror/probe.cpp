@@ -1,0 +1,378 @@
+// A small HTTP client for the live view's tests, on 127.0.0.1 only, every
+// wait bounded:
+//   mirror-probe get PORT PATH [FILE]     status on stdout, body to FILE
+//   mirror-probe events PORT SECONDS      the stream's events, one a line
+//   mirror-probe load PORT PID            viewers, floods and faults; then
+//                                         checks that the view answers and
+//                                         that nothing was kept
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using clocktime = std::chrono::steady_clock;
+
+static int port = 0;
+static int failures = 0;
+
+static void check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAIL: %s\n", what.c_str());
+        failures++;
+    }
+}
+
+static double since(clocktime::time_point start) {
+    return std::chrono::duration<double>(clocktime::now() - start).count();
+}
+
+// ---------------------------------------------------------------- sockets
+
+static int connectview(int receivebuffer = 0) {
+    int sock = socket(AF_INET, SOCK_STREAM, 0);
+    if (sock < 0) return -1;
+    if (receivebuffer) setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receivebuffer, sizeof receivebuffer);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(sock, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(sock);
+        return -1;
+    }
+    timeval limit{10, 0};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    return sock;
+}
+
+static bool sendall(int sock, const std::string& data) {
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = send(sock, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Reads until the connection closes, the limit of bytes, or 10 s of silence.
+static std::string readall(int sock, size_t limit = 4 << 20) {
+    std::string got;
+    char buffer[16384];
+    while (got.size() < limit) {
+        ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        got.append(buffer, size_t(n));
+    }
+    return got;
+}
+
+static int statusof(const std::string& response) {
+    if (response.compare(0, 9, "HTTP/1.1 ") != 0 || response.size() < 12) return 0;
+    return std::atoi(response.c_str() + 9);
+}
+
+static std::string bodyof(const std::string& response) {
+    size_t end = response.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : response.substr(end + 4);
+}
+
+static std::string request(const std::string& method, const std::string& path) {
+    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
+// One whole request and response on a fresh connection.
+static std::string exchange(const std::string& text) {
+    int sock = connectview();
+    if (sock < 0) return {};
+    std::string response = sendall(sock, text) ? readall(sock) : std::string();
+    close(sock);
+    return response;
+}
+
+// ---------------------------------------------------------------- get and events
+
+static int get(const char* path, const char* file) {
+    std::string response = exchange(request("GET", path));
+    int status = statusof(response);
+    std::printf("%d\n", status);
+    std::string body = bodyof(response);
+    if (file) {
+        std::ofstream(file, std::ios::binary) << body;
+    } else {
+        std::fwrite(body.data(), 1, body.size(), stdout);
+    }
+    return status ? 0 : 1;
+}
+
+// Prints "NAME DATA" for each event as it comes (a screen's data as its
+// length). The chunked framing's size lines sit between events; events are
+// read by their "event:" and "data:" lines.
+static void printevent(const std::string& line, std::string& name) {
+    if (line.rfind("event: ", 0) == 0) name = line.substr(7);
+    if (line.rfind("data: ", 0) == 0 && !name.empty()) {
+        std::string data = line.substr(6);
+        if (name == "screen") data = std::to_string(data.size());
+        std::printf("%s %s\n", name.c_str(), data.c_str());
+        std::fflush(stdout);
+        name.clear();
+    }
+}
+
+static int events(double seconds) {
+    int sock = connectview();
+    if (sock < 0 || !sendall(sock, request("GET", "/events"))) return 1;
+    timeval slice{0, 200000};
+    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
+    auto start = clocktime::now();
+    std::string pending, name;
+    char buffer[16384];
+    while (since(start) < seconds) {
+        ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+        if (n == 0) break;
+        if (n < 0) continue;
+        pending.append(buffer, size_t(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            printevent(line, name);
+        }
+    }
+    close(sock);
+    return 0;
+}
+
+// ---------------------------------------------------------------- load
+
+// What the program holds: its open files and threads, from /proc.
+static int openfiles(int pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(path.c_str());
+    if (!dir) return -1;
+    int count = 0;
+    while (dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') count++;
+    closedir(dir);
+    return count;
+}
+
+static long statusfield(int pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+static bool alive(int pid) { return kill(pid, 0) == 0; }
+
+// A viewer's stream: connected, asked, its answer's first bytes read.
+static int openstream(int receivebuffer = 0) {
+    int sock = connectview(receivebuffer);
+    if (sock < 0) return -1;
+    if (!sendall(sock, request("GET", "/events"))) {
+        close(sock);
+        return -1;
+    }
+    return sock;
+}
+
+static int firststatus(int sock) {
+    char head[13] = {};
+    ssize_t n = recv(sock, head, 12, MSG_WAITALL);
+    return n == 12 ? statusof(head) : 0;
+}
+
+// Reads whatever waits on each socket, without blocking; false for a closed one.
+static void drain(std::vector<int>& socks) {
+    std::vector<pollfd> watched;
+    for (int s : socks) watched.push_back({s, POLLIN, 0});
+    if (watched.empty() || poll(watched.data(), watched.size(), 50) <= 0) return;
+    char buffer[65536];
+    for (auto& w : watched)
+        if (w.revents & POLLIN) recv(w.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+}
+
+static void closeall(std::vector<int>& socks) {
+    for (int s : socks) close(s);
+    socks.clear();
+}
+
+// Waits, reading the viewers' streams, until test() holds or the time is up.
+static bool waituntil(double seconds, std::vector<int>& streams, auto test) {
+    auto start = clocktime::now();
+    while (since(start) < seconds) {
+        if (test()) return true;
+        drain(streams);
+    }
+    return test();
+}
+
+static void checkanswers(const char* when) {
+    std::string state = exchange(request("GET", "/state.json"));
+    check(statusof(state) == 200 && bodyof(state).find("\"phase\":\"onclock\"") != std::string::npos,
+          std::string("/state.json answers ") + when);
+    std::string picture = bodyof(exchange(request("GET", "/screen.png")));
+    // The PNG signature, then IHDR with 640 x 350.
+    const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    bool png = picture.size() > 24 && std::memcmp(picture.data(), head, 8) == 0 &&
+               picture.compare(16, 8, std::string("\0\0\x02\x80\0\0\x01\x5e", 8)) == 0;
+    check(png, std::string("/screen.png is a 640x350 PNG ") + when);
+}
+
+static int load(int pid) {
+    int files0 = openfiles(pid);
+    long threads0 = statusfield(pid, "Threads:");
+    checkanswers("before the load");
+
+    // 64 viewers; the last 8 of them stop reading with a tiny receive window.
+    std::vector<int> readers, stalled;
+    for (int i = 0; i < 64; i++) {
+        bool stall = i >= 56;
+        int sock = openstream(stall ? 2048 : 0);
+        check(sock >= 0 && firststatus(sock) == 200, "viewer " + std::to_string(i + 1) + " is let in");
+        (stall ? stalled : readers).push_back(sock);
+    }
+    // One more is told no, and so is every further stream while 64 watch.
+    std::string refused = exchange(request("GET", "/events"));
+    check(statusof(refused) == 503 && bodyof(refused).find("64") != std::string::npos,
+          "the 65th viewer gets 503 and why");
+
+    // 200 more connection attempts: half-open ones, floods and garbage.
+    std::vector<int> halfopen;
+    for (int i = 0; i < 40; i++) {
+        int sock = connectview();
+        if (sock >= 0) halfopen.push_back(sock);
+        if (sock >= 0 && i % 2) sendall(sock, "GET /state.json HTTP/1.1\r\nHost: 127.0.0");  // never finished
+    }
+    check(halfopen.size() == 40, "40 half-open connections are accepted");
+    struct fault {
+        std::string text;
+        int low, high;  // the statuses allowed; 0 0: the connection may just close
+    };
+    const std::string longpath = "/" + std::string(100000, 'a');
+    const std::string manyheaders = [] {
+        std::string h = "GET / HTTP/1.1\r\nHost: x\r\n";
+        for (int i = 0; i < 20000; i++) h += "X-Filler-" + std::to_string(i) + ": " + std::string(40, 'z') + "\r\n";
+        return h + "\r\n";
+    }();
+    const fault faults[] = {
+        {request("POST", "/state.json"), 405, 405},
+        {request("PUT", "/"), 405, 405},
+        {request("DELETE", "/screen.png"), 405, 405},
+        {"POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 1000000000\r\n\r\nxx", 405, 413},
+        {request("GET", "/../etc/passwd"), 400, 404},
+        {request("GET", "/index.html"), 404, 404},
+        {request("GET", longpath), 400, 431},
+        {manyheaders, 0, 0},
+        {"GET / HTTP/1.1\r\nHost: x\r\nX-Long: " + std::string(200000, 'q') + "\r\n\r\n", 0, 0},
+        {"\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03" + std::string(300, '\x7f') + "\r\n\r\n", 0, 0},
+        {"GARBAGE\r\n\r\n", 0, 0},
+        {"GET\r\n\r\n", 0, 0},
+        {std::string(5000, '\0') + "\r\n\r\n", 0, 0},
+        {"GET / HTTP/9.9\r\n\r\n", 0, 0},
+    };
+    int attempts = 0;
+    for (int round = 0; attempts < 160; round++) {
+        for (const auto& f : faults) {
+            if (attempts++ >= 160) break;
+            std::string response = exchange(f.text);
+            int status = statusof(response);
+            if (f.low)
+                check(status >= f.low && status <= f.high,
+                      "a fault request got " + std::to_string(status) + ": " + f.text.substr(0, 40));
+            else
+                check(status == 0 || status >= 400, "a malformed request is refused: " + f.text.substr(0, 20));
+            drain(readers);
+        }
+    }
+    checkanswers("during the load");
+    check(alive(pid), "the program runs through the floods");
+
+    auto closedbyserver = [](int sock) {
+        char c;
+        ssize_t n = recv(sock, &c, 1, MSG_DONTWAIT | MSG_PEEK);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    };
+    // The stalled viewers are dropped (they cannot tell: their windows are
+    // full), so room for new viewers comes back, and the readers stay.
+    bool room = waituntil(45, readers, [&] {
+        int sock = openstream();
+        if (sock < 0) return false;
+        int status = firststatus(sock);
+        if (status == 200) {
+            readers.push_back(sock);
+            return readers.size() >= 64;
+        }
+        close(sock);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        return false;
+    });
+    check(room, "the stalled viewers are dropped and others take their places");
+    int readersopen = 0;
+    for (int sock : readers) readersopen += !closedbyserver(sock);
+    check(readersopen == int(readers.size()), "every viewer that reads keeps its stream (" +
+                                                  std::to_string(readersopen) + " of " +
+                                                  std::to_string(readers.size()) + ")");
+
+    // Everyone leaves; the program holds no more than before.
+    closeall(readers);
+    closeall(stalled);
+    closeall(halfopen);
+    std::vector<int> none;
+    bool settled = waituntil(20, none, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return openfiles(pid) <= files0 + 2;
+    });
+    check(settled, "open files back to " + std::to_string(files0) + " (now " + std::to_string(openfiles(pid)) + ")");
+    check(statusfield(pid, "Threads:") == threads0,
+          "threads back to " + std::to_string(threads0) + " (now " + std::to_string(statusfield(pid, "Threads:")) + ")");
+    // 64 new viewers fit again: none of the old ones is still counted.
+    std::vector<int> again;
+    for (int i = 0; i < 64; i++) {
+        int sock = openstream();
+        if (sock >= 0 && firststatus(sock) == 200) again.push_back(sock);
+        else if (sock >= 0) close(sock);
+    }
+    check(again.size() == 64, "64 viewers fit again after the others left (" + std::to_string(again.size()) + ")");
+    closeall(again);
+    checkanswers("after the load");
+    check(alive(pid), "the program is still running");
+    std::printf("peak memory %ld kB, threads %ld, open files %d\n", statusfield(pid, "VmHWM:"),
+                statusfield(pid, "Threads:"), openfiles(pid));
+    return failures ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- main
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID\n");
+        return 2;
+    }
+    std::string command = argv[1];
+    port = std::atoi(argv[2]);
+    if (command == "get" && argc >= 4) return get(argv[3], argc > 4 ? argv[4] : nullptr);
+    if (command == "events" && argc >= 4) return events(std::atof(argv[3]));
+    if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
+    std::fprintf(stderr, "mirror-probe: unknown command\n");
+    return 2;
+}
