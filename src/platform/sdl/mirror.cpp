@@ -1,22 +1,34 @@
-// The live view's server. The main thread publishes immutable copies (the
-// screen, the state as JSON, the speaker's changes) under a lock held only
-// to swap a pointer; the server's threads wait for a change, encode the
-// picture once for everyone and push it to every viewer's stream. A viewer
-// that stops reading is dropped when its writes time out; nothing it does
-// reaches the main thread.
-#include <httplib.h>
+// The live view's server, on libmicrohttpd. The main thread publishes
+// immutable copies (the screen, the state as JSON, the speaker's changes)
+// under a lock held only to swap a pointer; the server's threads wait for a
+// change, encode the picture once for everyone and push it to every
+// viewer's stream. A viewer that stops reading is dropped when its
+// connection has taken nothing for a while; nothing it does reaches the main
+// thread.
+#include <microhttpd.h>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <string_view>
 
 #include "control/draftstate.h"
 #include "platform/png.h"
@@ -28,15 +40,17 @@ namespace mirror {
 
 // ---------------------------------------------------------------- limits
 
-// Every viewer holds one thread for its stream; the rest answer the short
-// requests (the page, the picture, the state, a refusal).
-static constexpr int sparethreads = 32;
-static constexpr int readseconds = 5;       // a request must arrive within this
-static constexpr int writeseconds = 5;      // a viewer that takes no data for this long is dropped
-static constexpr int keepaliveseconds = 2;  // an idle connection is closed after this
-static constexpr int sendbuffer = 64 * 1024;  // bytes queued for a viewer before its writes wait
-static constexpr size_t toneslots = 64;     // speaker changes kept for viewers that lag
+// Every viewer's stream holds a connection; the rest of the places are for
+// the short requests (the page, the picture, the state, a refusal).
+static constexpr int spareconnections = 32;
+static constexpr int idleseconds = 10;         // a connection that sends or takes nothing is closed
+static constexpr size_t connectionmemory = 32 * 1024;  // a request's headers and buffers
+static constexpr size_t streamblock = 8 * 1024;        // a stream's write buffer, within that
+static constexpr int sendbuffer = 64 * 1024;   // bytes queued for a viewer before its writes wait
+static constexpr int listenbacklog = 64;
+static constexpr size_t toneslots = 64;        // speaker changes kept for viewers that lag
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
+static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
 
 // ---------------------------------------------------------------- what the main thread publishes
 
@@ -171,11 +185,12 @@ static std::shared_ptr<const encoded> currentpng() {
 
 namespace {
 struct viewer {
-    uint64_t changes = 0;     // the last change sent
-    uint64_t screen = 0;      // the picture sent last
+    uint64_t changes = 0;  // the last change sent
+    uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
-    uint64_t tones = 0;       // speaker changes sent
-    bool started = false;
+    uint64_t tones = 0;    // speaker changes sent
+    std::string pending;   // events being sent: one round of them at most
+    size_t sent = 0;
 };
 }  // namespace
 
@@ -185,14 +200,10 @@ static void addtone(std::string& out, const tonechange& change) {
     out += line;
 }
 
-// Waits for the next change (or the heartbeat) and writes what is new; a
+// Waits for the next change (or the heartbeat) and gives what is new; a
 // viewer that fell behind gets the newest picture, never a queue of old ones.
-static bool streamchanges(viewer& me, httplib::DataSink& sink) {
+static std::string nextevents(viewer& me) {
     std::string out;
-    if (!me.started) {
-        out = "retry: 1000\n\n";
-        me.started = true;
-    }
     std::shared_ptr<const std::string> state;
     bool newscreen = false;
     {
@@ -216,7 +227,26 @@ static bool streamchanges(viewer& me, httplib::DataSink& sink) {
         }
     }
     if (out.empty()) out = "event: alive\ndata: \n\n";
-    return sink.write(out.data(), out.size());
+    return out;
+}
+
+// The stream's bytes, as the server asks for them; each viewer has its own
+// connection thread, so waiting here holds up no one else.
+static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
+    auto& me = *static_cast<viewer*>(cls);
+    if (me.sent == me.pending.size()) {
+        me.pending = nextevents(me);
+        me.sent = 0;
+    }
+    size_t count = std::min(room, me.pending.size() - me.sent);
+    std::memcpy(buffer, me.pending.data() + me.sent, count);
+    me.sent += count;
+    return ssize_t(count);
+}
+
+static void leavestream(void* cls) {
+    delete static_cast<viewer*>(cls);
+    view.viewers.fetch_sub(1);
 }
 
 static bool admitviewer() {
@@ -225,94 +255,182 @@ static bool admitviewer() {
     return false;
 }
 
-// ---------------------------------------------------------------- requests
+// ---------------------------------------------------------------- answers
 
-static void refuse(httplib::Response& res, int status, const char* message) {
-    res.status = status;
-    res.set_content(message, "text/plain; charset=utf-8");
+static MHD_Result answer(MHD_Connection* connection, unsigned status, MHD_Response* response,
+                         const char* type) {
+    if (!response) return MHD_NO;
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, type);
+    MHD_add_response_header(response, MHD_HTTP_HEADER_CACHE_CONTROL, "no-store");
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    MHD_Result queued = MHD_queue_response(connection, status, response);
+    MHD_destroy_response(response);
+    return queued;
 }
 
-static void servepage(const httplib::Request&, httplib::Response& res) {
-    res.set_content(page, pagesize, "text/html; charset=utf-8");
+static MHD_Result answertext(MHD_Connection* connection, unsigned status, const std::string& text,
+                             const char* type = "text/plain; charset=utf-8") {
+    return answer(connection, status,
+                  MHD_create_response_from_buffer(text.size(), const_cast<char*>(text.data()),
+                                                  MHD_RESPMEM_MUST_COPY),
+                  type);
 }
 
-static void servescreen(const httplib::Request&, httplib::Response& res) {
+static MHD_Result servepage(MHD_Connection* connection) {
+    return answer(connection, MHD_HTTP_OK,
+                  MHD_create_response_from_buffer(pagesize, const_cast<char*>(page), MHD_RESPMEM_PERSISTENT),
+                  "text/html; charset=utf-8");
+}
+
+static MHD_Result servescreen(MHD_Connection* connection) {
     auto file = currentpng();
-    if (!file) return refuse(res, 503, "The board is not up yet.\n");
-    // The response keeps the encoded picture alive while it is sent.
-    res.set_content_provider(
-        file->png.size(), "image/png",
-        [file](size_t offset, size_t length, httplib::DataSink& sink) {
-            return sink.write(file->png.data() + offset, length);
-        });
+    if (!file) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The board is not up yet.\n");
+    return answertext(connection, MHD_HTTP_OK, file->png, "image/png");
 }
 
-static void servestate(const httplib::Request&, httplib::Response& res) {
+static MHD_Result servestate(MHD_Connection* connection) {
     std::shared_ptr<const std::string> state;
     {
         std::lock_guard<std::mutex> hold(view.lock);
         state = view.state;
     }
-    if (!state) return refuse(res, 503, "The draft is not up yet.\n");
-    res.set_content(*state + "\n", "application/json");
+    if (!state) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The draft is not up yet.\n");
+    return answertext(connection, MHD_HTTP_OK, *state + "\n", "application/json");
 }
 
-static void serveevents(const httplib::Request&, httplib::Response& res) {
+static MHD_Result serveevents(MHD_Connection* connection) {
     if (!admitviewer())
-        return refuse(res, 503, "Too many viewers: the live view takes 64 at once. Try again later.\n");
-    auto me = std::make_shared<viewer>();
-    res.set_chunked_content_provider(
-        "text/event-stream", [me](size_t, httplib::DataSink& sink) { return streamchanges(*me, sink); },
-        [](bool) { view.viewers.fetch_sub(1); });
+        return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
+                          "Too many viewers: the live view takes 64 at once. Try again later.\n");
+    auto* me = new viewer;
+    MHD_Response* response =
+        MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, streamblock, readstream, me, leavestream);
+    if (!response) {
+        leavestream(me);
+        return MHD_NO;
+    }
+    return answer(connection, MHD_HTTP_OK, response, "text/event-stream");
 }
 
-// Only GET and HEAD are answered; the view has nothing to change.
-static httplib::Server::HandlerResponse onlyreading(const httplib::Request& req, httplib::Response& res) {
-    if (req.method == "GET" || req.method == "HEAD") return httplib::Server::HandlerResponse::Unhandled;
-    res.set_header("Allow", "GET, HEAD");
-    res.set_header("Connection", "close");
-    refuse(res, 405, "The live view only shows the draft: use GET or HEAD.\n");
-    return httplib::Server::HandlerResponse::Handled;
+// Only GET and HEAD are answered: the view has nothing to change. A refused
+// request is answered before its body is read, and its connection closed.
+static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, const char* method,
+                            const char*, const char*, size_t*, void**) {
+    if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
+        MHD_Response* response = MHD_create_response_from_buffer(
+            std::strlen(notallowed), const_cast<char*>(notallowed), MHD_RESPMEM_PERSISTENT);
+        if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
+        return answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response, "text/plain; charset=utf-8");
+    }
+    std::string_view path = url;
+    if (path == "/") return servepage(connection);
+    if (path == "/screen.png") return servescreen(connection);
+    if (path == "/state.json") return servestate(connection);
+    if (path == "/events") return serveevents(connection);
+    return answertext(connection, MHD_HTTP_NOT_FOUND,
+                      "Not found: the live view has /, /screen.png, /state.json and /events.\n");
 }
 
-static httplib::Server::HandlerResponse explainerror(const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-    if (res.status == 404)
-        refuse(res, 404, "Not found: the live view has /, /screen.png, /state.json and /events.\n");
-    else
-        refuse(res, res.status, "The request was not understood.\n");
-    return httplib::Server::HandlerResponse::Handled;
+// ---------------------------------------------------------------- listening
+
+// The listening socket is made here, so that a port in use or not allowed
+// is reported in the program's own words; the server takes it over.
+namespace {
+struct place {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+}  // namespace
+
+static bool parseplace(const std::string& host, int port, place& out) {
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&out.address);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&out.address);
+    if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(uint16_t(port));
+        out.length = sizeof *v4;
+        return true;
+    }
+    if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(uint16_t(port));
+        out.length = sizeof *v6;
+        return true;
+    }
+    return false;
 }
 
-// ---------------------------------------------------------------- the server
+#ifdef _WIN32
+using sockethandle = SOCKET;
+static constexpr sockethandle nosocket = INVALID_SOCKET;
+static void closesock(sockethandle sock) { closesocket(sock); }
+static int lasterror() { return WSAGetLastError(); }
+static const char* explain(int error) {
+    switch (error) {
+    case WSAEADDRINUSE: return "the port is in use";
+    case WSAEACCES: return "the port is not allowed to this user";
+    case WSAEADDRNOTAVAIL: return "the address is not this machine's";
+    default: return "the system refused it";
+    }
+}
+#else
+using sockethandle = int;
+static constexpr sockethandle nosocket = -1;
+static void closesock(sockethandle sock) { close(sock); }
+static int lasterror() { return errno; }
+static const char* explain(int error) {
+    switch (error) {
+    case EADDRINUSE: return "the port is in use";
+    case EACCES: return "the port is not allowed to this user (below 1024 it needs root)";
+    case EADDRNOTAVAIL: return "the address is not this machine's";
+    default: return std::strerror(error);
+    }
+}
+#endif
 
-static void setsocket(socket_t sock) {
+// A listening socket at the place, or nosocket with the reason.
+static sockethandle listenat(const place& where, const char*& reason) {
+    sockethandle sock = socket(where.address.ss_family, SOCK_STREAM, IPPROTO_TCP);
+    if (sock == nosocket) {
+        reason = explain(lasterror());
+        return nosocket;
+    }
     int yes = 1, buffer = sendbuffer;
 #ifdef _WIN32
     setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
 #else
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
 #endif
+    // Accepted connections take this size: a viewer that stops reading
+    // fills it soon and is dropped.
     setsockopt(sock, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&buffer), sizeof buffer);
+    if (bind(sock, reinterpret_cast<const sockaddr*>(&where.address), where.length) != 0 ||
+        listen(sock, listenbacklog) != 0) {
+        reason = explain(lasterror());
+        closesock(sock);
+        return nosocket;
+    }
+    return sock;
 }
 
-static httplib::Server* makeserver() {
-    auto* server = new httplib::Server;
-    server->new_task_queue = [] { return new httplib::ThreadPool(maxviewers + sparethreads); };
-    server->set_socket_options(setsocket);
-    server->set_tcp_nodelay(true);
-    server->set_read_timeout(readseconds);
-    server->set_write_timeout(writeseconds);
-    server->set_keep_alive_timeout(keepaliveseconds);
-    server->set_payload_max_length(1024);
-    server->set_default_headers({{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}});
-    server->set_pre_routing_handler(onlyreading);
-    server->set_error_handler(httplib::Server::HandlerWithResponse(explainerror));
-    server->Get("/", servepage);
-    server->Get("/screen.png", servescreen);
-    server->Get("/state.json", servestate);
-    server->Get("/events", serveevents);
-    return server;
+static int boundport(sockethandle sock) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
+    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+}
+
+static bool startserver(sockethandle sock) {
+    // One thread per connection: a viewer's stream waits in its own thread.
+    // Each connection's memory is bounded (a request's headers included),
+    // and a connection that sends or takes nothing for a while is closed.
+    MHD_Daemon* daemon = MHD_start_daemon(
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO, 0, nullptr, nullptr,
+        onrequest, nullptr, MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT,
+        unsigned(maxviewers + spareconnections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory,
+        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_END);
+    return daemon != nullptr;  // it runs until the program ends
 }
 
 static void telladdresses(const std::string& address, int port) {
@@ -326,26 +444,30 @@ static void telladdresses(const std::string& address, int port) {
                      one.rfind("127.", 0) == 0 ? "  (this machine only)" : "");
 }
 
-// Binds on the main thread, so that a port in use is known at once; the
-// server then runs on its own threads. A place that cannot be had leaves the
-// draft running without the view.
+// A place that cannot be had leaves the draft running without the view.
 static void openview() {
+#ifdef _WIN32
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+#endif
     const std::string& address = sdlback::config.mirroraddress;
     const std::string host = address.empty() ? "0.0.0.0" : address;
-    int port = sdlback::config.mirrorport;
-    httplib::Server* server = makeserver();
-    bool bound = port == 0 ? (port = server->bind_to_any_port(host)) > 0 : server->bind_to_port(host, port);
-    if (!bound) {
-        std::fprintf(stderr,
-                     "pickwatch: the live view cannot listen on %s: the port is in use, or not allowed "
-                     "(below 1024 it needs root), or the address is not this machine's; the draft goes on "
-                     "without it\n",
-                     viewurl(host, sdlback::config.mirrorport).c_str());
-        delete server;
+    const std::string url = viewurl(host, sdlback::config.mirrorport);
+    place where;
+    const char* reason = "the address is not one this machine can have";
+    sockethandle sock = parseplace(host, sdlback::config.mirrorport, where) ? listenat(where, reason) : nosocket;
+    if (sock != nosocket && !startserver(sock)) {
+        reason = "the web server did not start";
+        closesock(sock);
+        sock = nosocket;
+    }
+    if (sock == nosocket) {
+        std::fprintf(stderr, "pickwatch: the live view cannot listen on %s: %s; the draft goes on without it\n",
+                     url.c_str(), reason);
         return;
     }
-    std::thread([server] { server->listen_after_bind(); }).detach();
     view.open = true;
+    int port = boundport(sock);
     sdlback::trace("mirror %d", port);
     telladdresses(address, port);
 }
