@@ -15,7 +15,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -290,20 +292,45 @@ static int load(int pid) {
         {std::string(5000, '\0') + "\r\n\r\n", 0, 0},
         {"GET / HTTP/9.9\r\n\r\n", 0, 0},
     };
-    int attempts = 0;
-    for (int round = 0; attempts < 160; round++) {
-        for (const auto& f : faults) {
-            if (attempts++ >= 160) break;
-            std::string response = exchange(f.text);
-            int status = statusof(response);
-            if (f.low)
-                check(status >= f.low && status <= f.high,
-                      "a fault request got " + std::to_string(status) + ": " + f.text.substr(0, 40));
-            else
-                check(status == 0 || status >= 400, "a malformed request is refused: " + f.text.substr(0, 20));
-            drain(readers);
-        }
+    // Each fault once, alone, for its answer.
+    for (const auto& f : faults) {
+        std::string response = exchange(f.text);
+        int status = statusof(response);
+        if (f.low)
+            check(status >= f.low && status <= f.high,
+                  "a fault request got " + std::to_string(status) + ": " + f.text.substr(0, 40));
+        else
+            check(status == 0 || status >= 400, "a malformed request is refused: " + f.text.substr(0, 20));
+        drain(readers);
     }
+    // Then all together with valid requests: the rest of the 200 at once,
+    // beyond the places there are. Some are answered, some closed unread.
+    std::vector<int> flood;
+    const int floodsize = 200 - int(halfopen.size()) - int(std::size(faults));
+    for (int i = 0; i < floodsize; i++) {
+        int sock = connectview();
+        if (sock < 0) continue;
+        const std::string& text = i % 3 ? faults[size_t(i) % std::size(faults)].text : request("GET", "/state.json");
+        sendall(sock, text);
+        flood.push_back(sock);
+    }
+    check(flood.size() == size_t(floodsize), "the flood's connections are made");
+    auto start = clocktime::now();
+    while (!flood.empty() && since(start) < 30) {
+        std::vector<pollfd> watched;
+        for (int sock : flood) watched.push_back({sock, POLLIN, 0});
+        poll(watched.data(), watched.size(), 100);
+        for (const auto& w : watched) {
+            if (!w.revents) continue;
+            char buffer[65536];
+            if (recv(w.fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;
+            close(w.fd);
+            flood.erase(std::find(flood.begin(), flood.end(), w.fd));
+        }
+        drain(readers);
+    }
+    check(flood.empty(), "every connection of the flood was answered or closed (" + std::to_string(flood.size()) + " left)");
+    closeall(flood);
     checkanswers("during the load");
     check(alive(pid), "the program runs through the floods");
 

@@ -42,7 +42,7 @@ namespace mirror {
 
 // Every viewer's stream holds a connection; the rest of the places are for
 // the short requests (the page, the picture, the state, a refusal).
-static constexpr int spareconnections = 32;
+static constexpr int spareconnections = 64;
 static constexpr int idleseconds = 10;         // a connection that sends or takes nothing is closed
 static constexpr size_t connectionmemory = 32 * 1024;  // a request's headers and buffers
 static constexpr size_t streamblock = 8 * 1024;        // a stream's write buffer, within that
@@ -422,11 +422,12 @@ static int boundport(sockethandle sock) {
 }
 
 static bool startserver(sockethandle sock) {
-    // One thread per connection: a viewer's stream waits in its own thread.
+    // One thread per connection: a viewer's stream waits in its own thread,
+    // and a closed connection is cleaned up at once (the inter-thread signal).
     // Each connection's memory is bounded (a request's headers included),
     // and a connection that sends or takes nothing for a while is closed.
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO, 0, nullptr, nullptr,
+        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC, 0, nullptr, nullptr,
         onrequest, nullptr, MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT,
         unsigned(maxviewers + spareconnections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory,
         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_END);
