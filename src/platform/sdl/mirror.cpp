@@ -295,7 +295,10 @@ static MHD_Result servestate(MHD_Connection* connection) {
         state = view.state;
     }
     if (!state) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The draft is not up yet.\n");
-    return answertext(connection, MHD_HTTP_OK, *state + "\n", "application/json");
+    // The draft's object, and the streams open now.
+    std::string json = state->substr(0, state->size() - 1) + ",\"viewers\":" +
+                       std::to_string(view.viewers.load()) + "}\n";
+    return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
 static MHD_Result serveevents(MHD_Connection* connection) {
