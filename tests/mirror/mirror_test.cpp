@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "platform/sdl/mirror.h"
 
 // ---------------------------------------------------------------- a small league

@@ -20,6 +20,19 @@ startview PICKWATCH_WINDOWED=1
 expectstate "the title" '"phase":"title"' '"running":false' '"pick":1,' '"round":1,' '"onclock":null' \
     "\"ondeck\":$(team 1)" "\"inhole\":$(team 2)" '"recent":[]' '"clock":"0:45"'
 
+# A second program asked for the same port says so in one line and runs on
+# without the view.
+(cd "$work/league" && exec env PICKWATCH_MIRROR="127.0.0.1:$port" PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
+    PICKWATCH_TRACE="$work/second.log" "$pickwatch" >/dev/null 2>"$work/second.err") &
+second=$!
+waitfor "the second program's title" grep -q " present" "$work/second.log"
+refusal="pickwatch: the live view cannot listen on http://127.0.0.1:$port/: the port is in use; the draft goes on without it"
+[ "$(cat "$work/second.err")" = "$refusal" ] || fail "the second program said: $(cat "$work/second.err")"
+kill "$second" && wait "$second"
+[ $? -eq 143 ] || fail "the second program did not run on to SIGTERM"
+echo "a port in use: one line, and the draft runs on"
+xdotool windowfocus --sync "$wid" || fail "could not give the window the keyboard again"
+
 typekeys 1 x
 expectstate "the first pick" '"phase":"onclock"' '"running":false' '"pick":1,' '"inround":1,' \
     "\"onclock\":$(team 1)" "\"ondeck\":$(team 2)" "\"inhole\":$(team 3)"

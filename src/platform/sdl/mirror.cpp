@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "platform/png.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/mirror.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/draftstate.h"
+#include "draft/draftstate.h"
 #include "platform/sdl/mirror.h"
 
 namespace mirror {
@@ -48,7 +48,7 @@ static void addflag(std::string& out, const char* name, bool value) {
 
 // One board row of a team record without the spaces that centre it.
 static std::string_view boardrow(const teamrecord& record, int row) {
-    std::string_view text(record.text + 14 * row, 13);
+    std::string_view text(record.text + (formats::rowlength + 1) * row, formats::rowlength);
     text = text.substr(0, text.find('\0'));
     size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
