@@ -99,21 +99,36 @@ static shared& view = *new shared;
 
 static void announce() { view.changed.notify_all(); }
 
-void screenshown() {
-    if (!view.open) return;
-    const auto& last = view.published;
-    if (last && last->pixels == pc::screen.pixels && last->palette == pc::screen.palette) return;
+// A copy of the screen when it differs from the last one handed over, or null.
+static std::shared_ptr<const picture> newscreen() {
+    const std::shared_ptr<const picture> last = view.published;
+    if (last && last->pixels == pc::screen.pixels && last->palette == pc::screen.palette) return nullptr;
     auto next = std::make_shared<picture>();
     next->number = last ? last->number + 1 : 1;
     next->pixels = pc::screen.pixels;
     next->palette = pc::screen.palette;
     view.published = next;
+    return next;
+}
+
+// Hands over a new screen and state (either may be null) in one change, so
+// that the viewers wake once for both.
+static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const std::string> state) {
+    if (!screen && !state) return;
     {
         std::lock_guard<std::mutex> hold(view.lock);
-        view.screen = std::move(next);
+        if (screen) view.screen = std::move(screen);
+        if (state) {
+            view.state = std::move(state);
+            view.statenumber++;
+        }
         view.changes++;
     }
     announce();
+}
+
+void screenshown() {
+    if (view.open) publish(newscreen(), nullptr);
 }
 
 void speakerchanged(unsigned hz) {
@@ -122,17 +137,6 @@ void speakerchanged(unsigned hz) {
         std::lock_guard<std::mutex> hold(view.lock);
         view.tones[view.tonecount % toneslots] = {sdlback::elapsed(), hz};
         view.tonecount++;
-        view.changes++;
-    }
-    announce();
-}
-
-static void publishstate(const pc::draftmoment& moment) {
-    auto json = std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits));
-    {
-        std::lock_guard<std::mutex> hold(view.lock);
-        view.state = std::move(json);
-        view.statenumber++;
         view.changes++;
     }
     announce();
@@ -482,9 +486,11 @@ void draftchanged(const pc::draftmoment& moment) {
     if (!tried) {
         tried = true;
         openview();
-        screenshown();
     }
-    if (view.open) publishstate(moment);
+    // The moment's drawing is in the framebuffer already; the window shows it
+    // at its next present.
+    if (view.open)
+        publish(newscreen(), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)));
 }
 
 }  // namespace mirror
