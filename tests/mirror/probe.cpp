@@ -247,6 +247,12 @@ static int load(int pid) {
     long threads0 = statusfield(pid, "Threads:");
     checkanswers("before the load");
 
+    // HEAD asks for no stream and holds no viewer's place (64 fit below).
+    for (const char* path : {"/events", "/events", "/", "/screen.png", "/state.json"}) {
+        std::string head = exchange(request("HEAD", path));
+        check(statusof(head) == 200 && bodyof(head).empty(), std::string("HEAD ") + path + " answers with no body");
+    }
+
     // 64 viewers; the last 8 of them stop reading with a tiny receive window.
     std::vector<int> readers, stalled;
     for (int i = 0; i < 64; i++) {

@@ -305,7 +305,10 @@ static MHD_Result servestate(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
-static MHD_Result serveevents(MHD_Connection* connection) {
+static MHD_Result serveevents(MHD_Connection* connection, bool head) {
+    // HEAD takes no place and gets the stream's headers alone: a streamed
+    // answer would end with a last chunk even for HEAD.
+    if (head) return answertext(connection, MHD_HTTP_OK, "", "text/event-stream");
     if (!admitviewer())
         return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
                           "Too many viewers: the live view takes 64 at once. Try again later.\n");
@@ -333,7 +336,7 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/") return servepage(connection);
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
-    if (path == "/events") return serveevents(connection);
+    if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0);
     return answertext(connection, MHD_HTTP_NOT_FOUND,
                       "Not found: the live view has /, /screen.png, /state.json and /events.\n");
 }
