@@ -29,6 +29,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "draft/draftstate.h"
 #include "platform/png.h"
@@ -392,7 +393,8 @@ static const char* explain(int error) {
     switch (error) {
     case EADDRINUSE: return "the port is in use";
     case EACCES: return "the port is not allowed to this user (below 1024 it needs root)";
-    case EADDRNOTAVAIL: return "the address is not this machine's";
+    case EADDRNOTAVAIL:
+    case EINVAL: return "the address is not this machine's";
     default: return std::strerror(error);
     }
 }
@@ -444,15 +446,13 @@ static bool startserver(sockethandle sock) {
     return daemon != nullptr;  // it runs until the program ends
 }
 
+static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
+
 static void telladdresses(const std::string& address, int port) {
     std::fprintf(stderr, "pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
-    if (!address.empty()) {
-        std::fprintf(stderr, "  %s\n", viewurl(address, port).c_str());
-        return;
-    }
-    for (const std::string& one : machineaddresses())
-        std::fprintf(stderr, "  %s%s\n", viewurl(one, port).c_str(),
-                     one.rfind("127.", 0) == 0 ? "  (this machine only)" : "");
+    std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
+    for (const std::string& one : addresses)
+        std::fprintf(stderr, "  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
 }
 
 // A place that cannot be had leaves the draft running without the view.
