@@ -90,6 +90,7 @@ struct shared {
     std::atomic<int> viewers{0};
     bool open = false;                       // main thread only
     std::shared_ptr<const picture> published;  // main thread only: the last screen handed over
+    bool wakeatpresent = false;              // main thread only: a change waits for the present
 };
 
 }  // namespace
@@ -113,8 +114,10 @@ static std::shared_ptr<const picture> newscreen() {
 }
 
 // Hands over a new screen and state (either may be null) in one change, so
-// that the viewers wake once for both.
-static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const std::string> state) {
+// that the viewers wake once for both; with wake false they wake at the
+// next present, so that they do not compete with it for the processor.
+static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const std::string> state,
+                    bool wake = true) {
     if (!screen && !state) return;
     {
         std::lock_guard<std::mutex> hold(view.lock);
@@ -125,11 +128,19 @@ static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const
         }
         view.changes++;
     }
-    announce();
+    view.wakeatpresent = !wake;
+    if (wake) announce();
 }
 
 void screenshown() {
-    if (view.open) publish(newscreen(), nullptr);
+    if (!view.open) return;
+    bool due = view.wakeatpresent;
+    auto screen = newscreen();
+    if (screen)
+        publish(std::move(screen), nullptr);
+    else if (due)
+        announce();
+    view.wakeatpresent = false;
 }
 
 void speakerchanged(unsigned hz) {
@@ -140,7 +151,7 @@ void speakerchanged(unsigned hz) {
         view.tonecount++;
         view.changes++;
     }
-    announce();
+    if (!view.wakeatpresent) announce();  // else with the drawing, in a moment
 }
 
 // ---------------------------------------------------------------- the picture
@@ -490,10 +501,14 @@ void draftchanged(const pc::draftmoment& moment) {
         tried = true;
         openview();
     }
-    // The moment's drawing is in the framebuffer already; the window shows it
-    // at its next present.
-    if (view.open)
-        publish(newscreen(), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)));
+    // A moment that drew something is announced once the window shows it
+    // (or at the next moment, should no present come between).
+    if (!view.open) return;
+    if (view.wakeatpresent) announce();
+    auto screen = newscreen();
+    bool drawn = screen != nullptr;
+    publish(std::move(screen), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)),
+            !drawn);
 }
 
 }  // namespace mirror
