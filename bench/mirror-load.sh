@@ -4,7 +4,8 @@
 # with 64 viewers reading its stream, for the same time each, and prints both
 # side by side: CPU use (from /proc), peak memory, and the delay from each
 # second's start to the frame that shows its new digit (from the
-# PICKWATCH_TRACE log), with what the viewers received.
+# PICKWATCH_TRACE log), with what the viewers received and how soon after
+# the room's screen each picture reached them.
 #   bench/mirror-load.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
@@ -27,7 +28,7 @@ ticks=$(getconf CLK_TCK)
 run() {
     local name=$1 port="" watcher=""
     shift
-    rm -f "$work/trace.log" "$work/err.txt" "$work/watch.txt"
+    rm -f "$work/trace.log" "$work/err.txt" "$work/watch.txt" "$work/arrivals.txt"
     (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" SDL_AUDIODRIVER=dummy "$@" \
         "$build/pickwatch" >/dev/null 2>"$work/err.txt") &
     local pid=$!
@@ -39,7 +40,7 @@ run() {
     until grep -q " key 32" "$work/trace.log"; do sleep 0.05; done
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     if [ -n "$port" ]; then
-        "$build/mirror-probe" watch "$port" "$viewers" "$((seconds + 2))" >"$work/watch.txt" &
+        "$build/mirror-probe" watch "$port" "$viewers" "$((seconds + 2))" "$work/arrivals.txt" >"$work/watch.txt" &
         watcher=$!
         sleep 1  # the viewers connected
     fi
@@ -56,6 +57,16 @@ run() {
     wait "$pid"
     local watched="-"
     [ -s "$work/watch.txt" ] && watched=$(awk '{ printf "%d viewers, %.0f kB/s", $1, $2 / 1000 }' "$work/watch.txt")
+    # Each picture's arrival at a viewer after the room's present before it.
+    [ -s "$work/arrivals.txt" ] && watched+=$(awk '
+        FNR == NR && $2 == "start" { wall = $3 / 1e9 - $1 }
+        FNR == NR && $2 == "present" { presents[np++] = wall + $1 }
+        FNR == NR { next }
+        { while (k + 1 < np && presents[k + 1] <= $1) k++; if (np && presents[k] <= $1) late[n++] = ($1 - presents[k]) * 1000 }
+        END {
+            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (late[j] < late[i]) { t = late[i]; late[i] = late[j]; late[j] = t }
+            if (n) printf ", picture %.1f ms after the room (p99 %.1f, worst %.1f)", late[int(n / 2)], late[int(n * 0.99)], late[n - 1]
+        }' "$work/trace.log" <(sort -n "$work/arrivals.txt"))
     awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v peak="$peak" \
         -v name="$name" -v from="$start" -v watched="$watched" '
         $1 < from { next }

@@ -5,7 +5,8 @@
 //   mirror-probe load PORT PID            viewers, floods and faults; then
 //                                         checks that the view answers and
 //                                         that nothing was kept
-//   mirror-probe watch PORT COUNT SECONDS COUNT viewers reading everything;
+//   mirror-probe watch PORT COUNT SECONDS [ARRIVALS]
+//                                         COUNT viewers reading everything;
 //                                         prints the viewers and bytes/s
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -398,27 +400,35 @@ static int load(int pid) {
 
 // ---------------------------------------------------------------- watch
 
-// COUNT viewers that read everything for SECONDS; prints what they got.
-static int watch(int count, double seconds) {
+// COUNT viewers that read everything for SECONDS; prints what they got, and
+// to ARRIVALS (when given) the wall-clock time at which each picture
+// reached a viewer, in seconds.
+static int watch(int count, double seconds, const char* arrivals) {
     std::vector<int> streams;
     for (int i = 0; i < count; i++) {
         int sock = openstream();
         if (sock >= 0 && firststatus(sock) == 200) streams.push_back(sock);
         else if (sock >= 0) close(sock);
     }
+    std::FILE* times = arrivals ? std::fopen(arrivals, "w") : nullptr;
     auto start = clocktime::now();
     uint64_t bytes = 0;
     while (since(start) < seconds) {
         std::vector<pollfd> watched;
         for (int s : streams) watched.push_back({s, POLLIN, 0});
         if (poll(watched.data(), watched.size(), 100) <= 0) continue;
-        char buffer[65536];
+        double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        static char buffer[1 << 20];
         for (auto& w : watched)
             if (w.revents & POLLIN) {
                 ssize_t n = recv(w.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n > 0) bytes += uint64_t(n);
+                if (n <= 0) continue;
+                bytes += uint64_t(n);
+                if (times && std::string_view(buffer, size_t(n)).find("event: screen") != std::string_view::npos)
+                    std::fprintf(times, "%.6f\n", now);
             }
     }
+    if (times) std::fclose(times);
     std::printf("%zu %.0f\n", streams.size(), double(bytes) / since(start));
     closeall(streams);
     return streams.size() == size_t(count) ? 0 : 1;
@@ -428,7 +438,7 @@ static int watch(int count, double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS\n");
+        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS]\n");
         return 2;
     }
     std::string command = argv[1];
@@ -436,7 +446,7 @@ int main(int argc, char** argv) {
     if (command == "get" && argc >= 4) return get(argv[3], argc > 4 ? argv[4] : nullptr);
     if (command == "events" && argc >= 4) return events(std::atof(argv[3]));
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
-    if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]));
+    if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
     std::fprintf(stderr, "mirror-probe: unknown command\n");
     return 2;
 }
