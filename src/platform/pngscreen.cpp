@@ -6,11 +6,11 @@
 namespace png {
 
 image screenpicture(std::span<const uint8_t> pixels, std::span<const uint8_t, 16> palette) {
+    if (pixels.size() != size_t(pc::screenwidth) * pc::screenheight) return {};
     image picture;
     picture.width = pc::screenwidth;
     picture.height = pc::screenheight;
     picture.rgb.resize(size_t(pc::screenwidth) * pc::screenheight * 3);
-    if (pixels.size() != size_t(pc::screenwidth) * pc::screenheight) return {};
     uint32_t colours[16];
     for (int v = 0; v < 16; v++) colours[v] = pc::egargb(palette[size_t(v)]);
     uint8_t* out = picture.rgb.data();
