@@ -49,8 +49,8 @@ void picturesmake(const std::vector<std::string>& args) {
     std::vector<std::string> dirs = positionals(args, nullptr);
     if (dirs.size() != 1) usage("pictures make needs one folder");
     makedirectory(dirs[0]);
-    writebytes(joinpath(dirs[0], "LIGHTS.PIC"), picturebytes(lightsfile()));
-    writebytes(joinpath(dirs[0], "LEDNUMS.PIC"), picturebytes(lednumsfile()));
+    std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
+    writefiles({{joinpath(dirs[0], "LIGHTS.PIC"), lights}, {joinpath(dirs[0], "LEDNUMS.PIC"), leds}});
 }
 
 // ---------------------------------------------------------------- colours
@@ -79,7 +79,9 @@ static std::map<uint32_t, uint8_t> colourvalues(const pc::palettetype& palette) 
 }
 
 static indexed fromfile(const std::string& path, const pc::palettetype& palette) {
-    png::image picture = png::read(path.c_str());
+    png::image picture;
+    std::string problem = png::read(path.c_str(), picture);
+    if (!problem.empty()) fail(problem);
     if (picture.width == 0 || picture.height == 0 || picture.width > 65536 || picture.height > 65536)
         fail(path + ": a picture file's image is 1 to 65536 pixels each way");
     std::map<uint32_t, uint8_t> values = colourvalues(palette);
@@ -140,7 +142,7 @@ static std::string exportblock(const picturefile& picture, size_t i, const std::
     indexed image = decodeblock(block);
     std::string name = imagefile(picture.leds, i);
     warnshared(image, picture.palette, blockname(picture.leds, i));
-    png::write(joinpath(dir, name).c_str(), topng(image, picture.palette));
+    writebytes(joinpath(dir, name), png::encode(topng(image, picture.palette)));
     line += "image " + name;
     size_t drawn = pc::imagebytes(block.data());
     if (block.size() > drawn) line += " spare " + hexbytes(std::span(block).subspan(drawn));

@@ -2,8 +2,10 @@
 // and the two league files).
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/pictures.h"
@@ -20,13 +22,32 @@ namespace tool {
 
 // ---------------------------------------------------------------- files
 
-std::vector<uint8_t> readbytes(const std::string& path);
-// Writes the whole file or ends the program; an existing file is replaced
-// only once the new one is complete.
+// The whole file, or "" and a message; no file over 256 MiB is read.
+std::string readinput(const std::string& path, std::vector<uint8_t>& bytes);
+std::vector<uint8_t> readbytes(const std::string& path);  // or fail()
+
+// A file written but not yet in place: its bytes wait in a temporary file
+// beside the target (the file a link names).
+struct pendingfile {
+    std::string target, temporary;
+    bool existed = false;
+    std::filesystem::perms perms{};
+};
+// Checks the target (a regular file that may be written, or none) and writes
+// the temporary file. Returns "" or what stands in the way.
+std::string preparefile(const std::string& path, std::span<const uint8_t> bytes, pendingfile& out);
+// Renames every prepared file over its target, all or none. Returns "" or why not.
+std::string commitfiles(std::span<pendingfile> files);
+void discardfiles(std::span<pendingfile> files);
+
+// Writes the files, every one or none, or ends the program with why not.
+void writefiles(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& files);
+// Writes one file ("-": standard output), or ends the program.
 void writebytes(const std::string& path, std::span<const uint8_t> bytes);
 void writetext(const std::string& path, const std::string& text);
 // Writes to the file, or to stdout when path is empty or "-".
 void writeoutput(const std::string& path, const std::string& text);
+std::span<const uint8_t> textbytes(const std::string& text);
 void makedirectory(const std::string& path);
 std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);

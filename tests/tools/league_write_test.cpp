@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -183,6 +187,84 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
     ASSERT_EQ(pkwtool(dir, "league order 4 4 trr 3.2=1 -o ROUNDS.PKW").code, 0);
     std::vector<char> expected = {'W', 'X', 'Y', 'Z', 'Z', 'Y', 'X', 'W', 'Z', 'W', 'X', 'W', 'W', 'X', 'Y', 'Z'};
     EXPECT_EQ(teamsshown(dir, 16), expected);
+}
+
+// ---------------------------------------------------------------- writing files
+
+namespace fs = std::filesystem;
+
+const std::string onefile = "60\n1\nTEAM\n\n";
+
+// Everything in dir but the files the test harness itself keeps there.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::string name = entry.path().filename().string();
+        if (name != ".stdin" && name != ".stdout" && name != ".stderr") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(WritingFiles, ReplacesOnlyARegularFileKeepingItsModeAndLeavesNothingBeside) {
+    std::string dir = scratch();
+    writefile(dir + "/NAMES.PKW", "old\n");
+    writefile(dir + "/NAMES.PKW.new", "the user's own\n");
+    fs::permissions(dir + "/NAMES.PKW", fs::perms(0640));
+    result r = pkwtool(dir, "league names 60 -o NAMES.PKW", "Team\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readtext(dir + "/NAMES.PKW"), onefile);
+    EXPECT_EQ(fs::status(dir + "/NAMES.PKW").permissions(), fs::perms(0640));
+    EXPECT_EQ(readtext(dir + "/NAMES.PKW.new"), "the user's own\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"NAMES.PKW", "NAMES.PKW.new"}));
+
+    // A link is followed: its target is replaced and the link stays a link.
+    fs::create_directory(dir + "/real");
+    writefile(dir + "/real/NAMES.PKW", "old\n");
+    fs::create_symlink("real/NAMES.PKW", dir + "/link.pkw");
+    r = pkwtool(dir, "league names 60 -o link.pkw", "Team\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.pkw"));
+    EXPECT_EQ(readtext(dir + "/real/NAMES.PKW"), onefile);
+    EXPECT_EQ(entries(dir + "/real"), std::vector<std::string>{"NAMES.PKW"});
+
+    r = pkwtool(dir, "league names 60 -o -", "Team\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, onefile);
+}
+
+struct blocked {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* message;  // after the name of the file that stands in the way
+};
+
+const blocked blockers[] = {
+    {"a read-only file", [](const std::string& p) { writefile(p, "old\n"); fs::permissions(p, fs::perms(0444)); },
+     ": is read-only; nothing written"},
+    {"a folder", [](const std::string& p) { fs::create_directory(p); }, ": is a folder, not a file; nothing written"},
+    {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+     ": is a FIFO (a named pipe), not a regular file; nothing written (- writes to standard output)"},
+    {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+     ": is a device, not a regular file; nothing written (- writes to standard output)"},
+    {"a link to nowhere", [](const std::string& p) { fs::create_symlink("gone/NAMES.PKW", p); },
+     ": is a link to gone/NAMES.PKW, which does not exist; nothing written"},
+};
+
+TEST(WritingFiles, RefusesWhatIsNoWritableRegularFileNamingIt) {
+    for (const blocked& c : blockers) {
+        std::string dir = scratch(), out = dir + "/OUT.PKW";
+        c.make(out);
+        std::vector<std::string> before = entries(dir);
+        result r = pkwtool(dir, "league names 60 -o '" + out + "'", "Team\n");
+        EXPECT_EQ(r.code, 1) << c.what;
+        std::string named = fs::is_symlink(out) && fs::exists(out) ? fs::canonical(out).string() + " (" + out + " links to it)" : out;
+        EXPECT_EQ(r.err, "pkwtool: " + named + c.message + "\n") << c.what;
+        EXPECT_EQ(entries(dir), before) << c.what;
+        if (fs::is_regular_file(out)) {
+            EXPECT_EQ(readtext(out), "old\n") << c.what;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the sample league

@@ -10,6 +10,15 @@
 
 namespace {
 
+png::image readpng(const std::string& path) {
+    png::image picture;
+    std::string problem = png::read(path.c_str(), picture);
+    EXPECT_EQ(problem, "");
+    return picture;
+}
+
+void writepng(const std::string& path, const png::image& picture) { EXPECT_EQ(png::write(path.c_str(), picture), ""); }
+
 uint32_t word(const std::vector<uint8_t>& bytes, size_t at) { return bytes.at(at) | bytes.at(at + 1) << 8; }
 
 // Width, height and the bytes drawing reads, of the block at offset at.
@@ -72,11 +81,11 @@ TEST(PicturesMake, EveryCharacterAndDigitLooksDifferent) {
     for (int i = 0; i < 43; i++) {
         if (i == 16) continue;  // never shown
         std::string name = (i < 10 ? "/lights/glyph0" : "/lights/glyph") + std::to_string(i) + ".png";
-        EXPECT_TRUE(seen.insert(png::read((dir + name).c_str()).rgb).second) << name;
+        EXPECT_TRUE(seen.insert(readpng((dir + name)).rgb).second) << name;
     }
     seen.clear();
     for (int d = 0; d < 10; d++)
-        EXPECT_TRUE(seen.insert(png::read((dir + "/leds/digit" + std::to_string(d) + ".png").c_str()).rgb).second) << d;
+        EXPECT_TRUE(seen.insert(readpng((dir + "/leds/digit" + std::to_string(d) + ".png")).rgb).second) << d;
 }
 
 TEST(PicturesMake, RefusesAFolderItCannotMake) {
@@ -85,6 +94,36 @@ TEST(PicturesMake, RefusesAFolderItCannotMake) {
     result r = pkwtool(dir, "pictures make taken/pictures");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("taken/pictures"), std::string::npos) << r.err;
+}
+
+TEST(PicturesMake, ReplacesBothFilesOrNeither) {
+    std::string dir = scratch();
+    writefile(dir + "/LIGHTS.PIC", "old lights");
+    writefile(dir + "/LEDNUMS.PIC", "old leds");
+    std::filesystem::permissions(dir + "/LEDNUMS.PIC", std::filesystem::perms(0444));
+    result r = pkwtool(dir, "pictures make .");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LEDNUMS.PIC: is read-only; nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(readtext(dir + "/LIGHTS.PIC"), "old lights");
+    EXPECT_EQ(readtext(dir + "/LEDNUMS.PIC"), "old leds");
+}
+
+// ---------------------------------------------------------------- the simulator's screenshots
+
+TEST(SimulatorShots, AShotThatCannotBeWrittenLeavesItsPathAndTheRestOfTheRun) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string dir = madepictures();
+    writefile(dir + "/NAMES.PKW", "30\n1\nTEAM\n\n");
+    writefile(dir + "/ROUNDS.PKW", "1\n1\n");
+    std::filesystem::create_symlink("/dev/full", dir + "/full.png");
+    result r = simulate(dir, "--keys 'x space +31 shot:full.png esc x' --trace trace.txt --wav sound.wav --screenshot full.png");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("full.png: cannot write PNG: No space left on device"), std::string::npos) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/full.png"));
+    std::string trace = readtext(dir + "/trace.txt");
+    EXPECT_NE(trace.find(" exit 0\n"), std::string::npos) << trace;
+    EXPECT_GT(readfile(dir + "/sound.wav").size(), 44u);
 }
 
 // ---------------------------------------------------------------- on the program's screen
@@ -122,22 +161,22 @@ TEST(PicturesOnScreen, TheProgramShowsEveryBoardCharacterAndDigit) {
     // Each team's rows, centred as the program centres them.
     const char* rows[2][2] = {{"ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}, {"0123456789!'-", "     .:      "}};
     for (int team = 0; team < 2; team++) {
-        png::image screen = png::read((dir + "/team" + std::to_string(team + 1) + ".png").c_str());
+        png::image screen = readpng((dir + "/team" + std::to_string(team + 1) + ".png").c_str());
         for (int row = 0; row < 2; row++)
             for (int k = 0; k < 13; k++) {
                 char ch = rows[team][row][k];
-                EXPECT_TRUE(samepixels(crop(screen, 9 + 48 * k, 50 * row, 48, 50), png::read(glyphpng(dir, ch).c_str())))
+                EXPECT_TRUE(samepixels(crop(screen, 9 + 48 * k, 50 * row, 48, 50), readpng(glyphpng(dir, ch))))
                     << "team " << team + 1 << " row " << row << " cell " << k << " should show '" << ch << "'";
             }
     }
 
     std::vector<png::image> digits;
-    for (int d = 0; d < 10; d++) digits.push_back(png::read((dir + "/leds/digit" + std::to_string(d) + ".png").c_str()));
-    png::image colon = png::read((dir + "/leds/colon.png").c_str());
+    for (int d = 0; d < 10; d++) digits.push_back(readpng((dir + "/leds/digit" + std::to_string(d) + ".png").c_str()));
+    png::image colon = readpng(dir + "/leds/colon.png");
     std::set<int> shown;
     int last = 600;
     for (int s = 1; s <= 10; s++) {
-        png::image screen = png::read((dir + "/tick" + std::to_string(s) + ".png").c_str());
+        png::image screen = readpng((dir + "/tick" + std::to_string(s) + ".png").c_str());
         int minutes = digitat(screen, digits, 45), tens = digitat(screen, digits, 273), units = digitat(screen, digits, 447);
         ASSERT_TRUE(minutes >= 0 && tens >= 0 && units >= 0) << "tick " << s << ": a place of the face shows no digit";
         EXPECT_TRUE(samepixels(crop(screen, 219, 125, colon.width, colon.height), colon)) << "tick " << s;
@@ -196,10 +235,10 @@ TEST(PicturesRoundTrip, BytesNoPngShowsComeBackToo) {
 TEST(PicturesImport, AColourOutsideThePaletteIsRefusedByFileAndPixel) {
     std::string dir = madepictures();
     ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC art").code, 0);
-    png::image glyph = png::read((dir + "/art/glyph05.png").c_str());
+    png::image glyph = readpng((dir + "/art/glyph05.png").c_str());
     size_t at = (4 * glyph.width + 3) * 3;  // pixel (3, 4)
     glyph.rgb[at] = 0x12, glyph.rgb[at + 1] = 0x34, glyph.rgb[at + 2] = 0x56;
-    png::write((dir + "/art/glyph05.png").c_str(), glyph);
+    writepng((dir + "/art/glyph05.png").c_str(), glyph);
     std::vector<uint8_t> before = readfile(dir + "/LIGHTS.PIC");
 
     result r = pkwtool(dir, "pictures import art LIGHTS.PIC");
@@ -225,7 +264,7 @@ TEST(PicturesImport, ImagesMayGrowAndTheBlocksGrowWithThem) {
     std::string dir = madepictures();
     ASSERT_EQ(pkwtool(dir, "pictures export LEDNUMS.PIC art").code, 0);
     png::image wide{152, 148, std::vector<uint8_t>(152 * 148 * 3, 0)};  // black is value 0
-    png::write((dir + "/art/digit7.png").c_str(), wide);
+    writepng((dir + "/art/digit7.png").c_str(), wide);
     result r = pkwtool(dir, "pictures import art LEDNUMS.PIC");
     ASSERT_EQ(r.code, 0) << r.err;
     std::vector<uint8_t> leds = readfile(dir + "/LEDNUMS.PIC");
@@ -235,7 +274,7 @@ TEST(PicturesImport, ImagesMayGrowAndTheBlocksGrowWithThem) {
     EXPECT_EQ(info(leds, 21 + 6 * digitsize).width, 144u);
 
     png::image toowide{160, 150, std::vector<uint8_t>(160 * 150 * 3, 0)};
-    png::write((dir + "/art/digit7.png").c_str(), toowide);
+    writepng((dir + "/art/digit7.png").c_str(), toowide);
     r = pkwtool(dir, "pictures import art LEDNUMS.PIC");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("slots hold 11330"), std::string::npos) << r.err;
