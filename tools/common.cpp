@@ -27,9 +27,14 @@ void fail(const std::string& message) {
     std::exit(1);
 }
 
+const char* command = nullptr;
+
 void usage(const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "pkwtool: %s\n(pkwtool --help lists the commands)\n", message.c_str());
+    if (command)
+        std::fprintf(stderr, "pkwtool: %s\n(pkwtool %s --help explains it)\n", message.c_str(), command);
+    else
+        std::fprintf(stderr, "pkwtool: %s\n(pkwtool --help lists the commands)\n", message.c_str());
     std::exit(2);
 }
 

@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
         }
         if (args[1] != cmd.name) continue;
         std::vector<std::string> rest(args.begin() + 2, args.end());
+        std::string chosen = args[0] + " " + args[1];
+        tool::command = chosen.c_str();
         if (wantshelp(rest)) {
             std::fputs(cmd.help, stdout);
             return 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace tool {
 // A fault in the user's files or data: message on stderr, exit code 1.
 [[noreturn]] void fail(const std::string& message);
 // A command line that cannot be run: message and a hint on stderr, exit code 2.
+// The hint names the command's own help once one is chosen ("league order").
+extern const char* command;
 [[noreturn]] void usage(const std::string& message);
 
 // ---------------------------------------------------------------- files
@@ -92,6 +95,18 @@ indexed drawcolon();
 picturefile lightsfile();
 picturefile lednumsfile();
 
+// ---------------------------------------------------------------- league files
+
+// NAMES.PKW made from team names (UTF-8, one a line): its text, or the
+// problems, one a message, the last saying that nothing was written.
+inline constexpr size_t maxnamesinput = size_t(1) << 20;
+struct namesresult {
+    std::string text;
+    int32_t teams = 0;
+    std::vector<std::string> problems;
+};
+namesresult makenames(int32_t seconds, std::string_view input);
+
 // ---------------------------------------------------------------- commands
 
 void picturesmake(const std::vector<std::string>& args);
@@ -99,6 +114,7 @@ void picturesexport(const std::vector<std::string>& args);
 void picturesimport(const std::vector<std::string>& args);
 void leaguecheck(const std::vector<std::string>& args);
 void leaguenames(const std::vector<std::string>& args);
+void leaguenew(const std::vector<std::string>& args);
 void leagueorder(const std::vector<std::string>& args);
 
 }  // namespace tool

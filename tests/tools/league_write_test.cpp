@@ -15,6 +15,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
     std::istringstream in(text);
@@ -33,13 +35,17 @@ struct namecase {
 const namecase splits[] = {
     {"Ashford Owls", "ASHFORD OWLS", ""},                 // fits one row
     {"Ironwood Elks", "IRONWOOD ELKS", ""},               // exactly 13
-    {"Copper Valley Foxes", "COPPER VALLEY", "FOXES"},    // as many words up top as fit
+    {"Copper Valley Foxes", "COPPER", "VALLEY FOXES"},    // the rows as near in length as may be
+    {"Kettle Creek Otters", "KETTLE CREEK", "OTTERS"},    // a tie: the upper row is the longer
+    {"Lantern Bay Gulls", "LANTERN", "BAY GULLS"},
     {"Juniper Hollow Moths", "JUNIPER", "HOLLOW MOTHS"},  // the first two words are 14
+    {"A B C D E F G H I J K L M N", "A B C D E F G", "H I J K L M N"},  // 27: both rows full
     {"Harbor Lamplighters", "HARBOR", "LAMPLIGHTERS"},
     {"Lantern|Bay Gulls", "LANTERN", "BAY GULLS"},        // the split chosen
     {"|Lower Only", "", "LOWER ONLY"},
     {"  spaced \t  out  ", "SPACED OUT", ""},             // blanks tidied
     {"o'neil's mile.club:x!", "O'NEIL'S", "MILE.CLUB:X!"},
+    {"Bay Gulls\r", "BAY GULLS", ""},                     // a CR LF line end
 };
 
 TEST(LeagueNames, SplitsLongNamesAtAWordAndWritesCapitals) {
@@ -63,10 +69,18 @@ struct refusal {
 };
 
 const refusal refusals[] = {
-    {"Unsplittablenames", "does not fit on the board"},
-    {"Thirteenchars Fourteenchars!", "does not fit on the board"},
-    {"Bay, Gulls", "has ','"},
-    {"Caf\xc3\xa9", "which the board lacks"},
+    {"Unsplittablenames", "\"Unsplittablenames\" does not fit on the board: it has 17 characters, but no space "
+                          "splits it into two rows of at most 13 (a '|' in the name chooses the split)"},
+    {"Thirteenchars Fourteenchars!", "it has 28 characters, and two rows of 13 hold 27"},
+    {"Bay, Gulls", "\"Bay, Gulls\" has ',', which the board lacks; a name may use letters, digits, space and ! ' - . :"},
+    {"Bj\xc3\xb6rk's Bombers", "\"Bj\xc3\xb6rk's Bombers\" has '\xc3\xb6', which the board lacks: use \"BJORK'S BOMBERS\""},
+    {"\xc3\x86sir \xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x80\x98Stars\xe2\x80\x99", "use \"AESIR LODZ 'STARS'\""},
+    {"Caf\xc3\xa9, Bar", "has '\xc3\xa9', which the board lacks; a name may use"},  // no plain form fits
+    {"\xe5\xad\x97 Team", "has '\xe5\xad\x97', which the board lacks; a name may use"},
+    {"Z\xe9" "bra", "\"Z\\xE9bra\" is not UTF-8 text: byte 0xE9 begins no UTF-8 character; save the team names as "
+                 "UTF-8 (this looks like Latin-1 or Windows-1252)"},
+    {"Over\xc0\xaflong", "byte 0xC0 begins no UTF-8 character"},
+    {"Bell\x07", "has '\\x07', which the board lacks"},
     {"Fourteen chars|x", "of 14 characters"},
     {"a|b|c", "more than one '|'"},
 };
@@ -84,6 +98,36 @@ TEST(LeagueNames, RefusesWhatTheBoardCannotShowAndWritesNothing) {
     result none = pkwtool(scratch(), "league names 60", "\n  \n");
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.err.find("no team names"), std::string::npos) << none.err;
+}
+
+// Input that is no UTF-8 text at all is refused as a whole, saying what it is.
+TEST(LeagueNames, RefusesTextInOtherEncodingsAndNulBytes) {
+    using namespace std::literals;
+    struct encoded {
+        std::string_view given;
+        const char* why;
+    };
+    const encoded encodings[] = {
+        {"\xff\xfe" "B\0a\0y\0\n\0"sv, "stdin is UTF-16 text (it begins with a UTF-16 byte order mark)"},
+        {"\xfe\xff\0B\0a\0y\0\n"sv, "stdin is UTF-16 text"},
+        {"\0B\0a\0y"sv, "stdin looks like UTF-16 text: NUL bytes stand between its letters (line 1)"},
+        {"Owls\nB\0a\0y\0"sv, "NUL bytes stand between its letters (line 2)"},
+        {"Owls\nGulls\0\n"sv, "stdin:2: has a NUL byte"},
+    };
+    for (const encoded& c : encodings) {
+        std::string dir = scratch();
+        result r = pkwtool(dir, "league names 60 -o NAMES.PKW", std::string(c.given));
+        EXPECT_EQ(r.code, 1) << c.why;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir + "/NAMES.PKW")) << c.why;
+    }
+}
+
+TEST(LeagueNames, ReadsUtf8WithAByteOrderMarkAndEveryKindOfLineEnd) {
+    result r = pkwtool(scratch(), "league names 60", "\xef\xbb\xbfOwls\r\nGulls\rElks\nYetis");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "60\n4\nOWLS\n\nGULLS\n\nELKS\n\nYETIS\n\n");
+    EXPECT_EQ(r.err, "pkwtool: wrote 4 teams, 60 seconds a pick, to standard output\n");
 }
 
 TEST(LeagueNames, TheSecondsMustFitTheClock) {
@@ -126,6 +170,8 @@ const ordercase orders[] = {
     {"3 3 third-round-reversal", 3, {1, 2, 3, 3, 2, 1, 3, 2, 1}},
     {"3 2 snake 2.1=1 1.3=2", 3, {1, 2, 2, 1, 2, 1}},
     {"1 3", 1, {1, 1, 1}},
+    {"3 2 1:2=3 2:1=2", 3, {1, 3, 3, 3, 2, 2}},
+    {"4 1 1:4=3 1:2=4 1:4=1", 4, {1, 1, 3, 3}},  // made in order: a pick passes on
 };
 
 TEST(LeagueOrder, WritesEachStyleWithTradesAndARoundComment) {
@@ -135,17 +181,35 @@ TEST(LeagueOrder, WritesEachStyleWithTradesAndARoundComment) {
         EXPECT_EQ(lines(r.out)[0], std::to_string(c.order.size() / c.teams)) << c.args;
         EXPECT_EQ(picks(r.out, c.teams), c.order) << c.args;
     }
-    result traded = pkwtool(scratch(), "league order 3 1 1.2=3");
-    EXPECT_NE(traded.out.find("\n3 traded from team 2\n"), std::string::npos) << traded.out;
+    result traded = pkwtool(scratch(), "league order 4 1 1:1=2 1:3=1 1.2=3");
+    EXPECT_EQ(traded.out, "1\n* Round 1\n2 traded from team 1\n3 traded from team 2\n1 traded from team 3\n4\n")
+        << traded.err;
+    EXPECT_EQ(traded.err, "pkwtool: wrote 1 round of 4 teams (snake order, 4 picks, 3 traded) to standard output\n");
 }
 
 TEST(LeagueOrder, RefusesWhatNoDraftCanHave) {
     for (const char* args : {"0 3", "3 0", "200 200", "3", "3 3 zigzag", "3 3 4.1=2", "3 3 1.4=2",
-                             "3 3 1.1=4", "3 3 1.1=0", "3 3 1.1=2 1.1=3", "3 3 1.1", "3 3 -o"}) {
+                             "3 3 1.1=4", "3 3 1.1=0", "3 3 1.1", "3 3 -o", "3 3 1:4=1", "3 3 4:1=2",
+                             "3 3 1:1=4", "3 3 1:1.2=3", "3 3 1:=2"}) {
         result r = pkwtool(scratch(), std::string("league order ") + args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out, "") << args;
-        EXPECT_NE(r.err, "") << args;
+        EXPECT_NE(r.err.find("\n(pkwtool league order --help explains it)\n"), std::string::npos) << args << r.err;
+    }
+}
+
+TEST(LeagueOrder, RefusesATradeThatGivesNothing) {
+    const refusal trades[] = {
+        {"1.2=2", "\"1.2=2\": pick 2 of round 1 already belongs to team 2"},
+        {"2:3=3", "\"2:3=3\": team 3 already has its pick in round 2"},
+        {"1.1=2 1.1=3", "pick 1.1 is traded twice (\"1.1=2\" and \"1.1=3\")"},
+        {"1:2=3 1:2=1", "\"1:2=1\": team 2 holds no pick in round 1"},
+        {"1:2=3 1:3=1", "\"1:3=1\": team 3 holds picks 2, 3 of round 1; name one as 1.PICK=TEAM"},
+    };
+    for (const refusal& c : trades) {
+        result r = pkwtool(scratch(), std::string("league order 3 2 ") + c.given);
+        EXPECT_EQ(r.code, 2) << c.given;
+        EXPECT_EQ(r.err, "pkwtool: " + std::string(c.why) + "\n(pkwtool league order --help explains it)\n");
     }
 }
 
@@ -190,8 +254,6 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
 }
 
 // ---------------------------------------------------------------- writing files
-
-namespace fs = std::filesystem;
 
 const std::string onefile = "60\n1\nTEAM\n\n";
 
