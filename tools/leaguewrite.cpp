@@ -468,4 +468,71 @@ void leagueorder(const std::vector<std::string>& given) {
     tell(output, orderwritten(order, made));
 }
 
+// ---------------------------------------------------------------- a new league
+
+namespace {
+struct newargs {
+    std::string dir;
+    int32_t seconds = 90, rounds = 15;
+    std::string style = "snake";
+};
+}  // namespace
+
+static newargs readnewargs(const std::vector<std::string>& args) {
+    newargs given;
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& arg = args[i];
+        bool option = arg == "--seconds" || arg == "--rounds" || arg == "--order";
+        if (option && i + 1 == args.size()) usage(arg + " needs a value");
+        if (arg == "--seconds") given.seconds = numberarg(args[++i], 1, league::maxtimer, "the seconds per pick");
+        else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, league::maxpicks, "the number of rounds");
+        else if (arg == "--order") given.style = args[++i];
+        else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
+        else folders.push_back(arg);
+    }
+    if (folders.size() != 1) usage("league new needs one folder for the league; the team names come on stdin");
+    if (given.style == "third-round-reversal") given.style = "trr";
+    if (given.style != "snake" && given.style != "linear" && given.style != "trr")
+        usage("--order must be snake, linear or trr, not \"" + given.style + "\"");
+    given.dir = folders[0];
+    return given;
+}
+
+static constexpr const char* leaguefiles[] = {"NAMES.PKW", "ROUNDS.PKW", "LIGHTS.PIC", "LEDNUMS.PIC"};
+
+// A league folder already made is never written over: its files may hold
+// a league's own changes or pictures.
+static void refuseexisting(const std::string& dir) {
+    for (const char* name : leaguefiles) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(joinpath(dir, name), error).type() != std::filesystem::file_type::not_found)
+            fail(joinpath(dir, name) + ": already there; league new makes a new league and writes over nothing "
+                 "(use league names, league order or pictures make to replace one file)");
+    }
+}
+
+void leaguenew(const std::vector<std::string>& args) {
+    newargs given = readnewargs(args);
+    refuseexisting(given.dir);
+    namesresult names = namesorfail(given.seconds);
+    orderargs order{names.teams, given.rounds, given.style, {}};
+    if (!league::picksallowed(order.teams * order.rounds))
+        usage(std::to_string(order.teams) + " teams and " + std::to_string(order.rounds) + " rounds make " +
+              std::to_string(order.teams * order.rounds) + " picks; a draft has at most 32767 (--rounds sets the rounds)");
+    draftorder made = makeorder(order);
+    makedirectory(given.dir);
+    std::string rounds = ordertext(made);
+    std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
+    std::string namespath = joinpath(given.dir, "NAMES.PKW"), roundspath = joinpath(given.dir, "ROUNDS.PKW");
+    writefiles({{namespath, textbytes(names.text)}, {roundspath, textbytes(rounds)},
+                {joinpath(given.dir, "LIGHTS.PIC"), lights}, {joinpath(given.dir, "LEDNUMS.PIC"), leds}});
+    tell(namespath, nameswritten(names, given.seconds));
+    tell(roundspath, orderwritten(order, made));
+    std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, "LIGHTS.PIC").c_str(),
+                joinpath(given.dir, "LEDNUMS.PIC").c_str());
+    std::fflush(stdout);
+    leaguecheck({given.dir});
+}
+
 }  // namespace tool

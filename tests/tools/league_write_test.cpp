@@ -253,9 +253,7 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
     EXPECT_EQ(teamsshown(dir, 16), expected);
 }
 
-// ---------------------------------------------------------------- writing files
-
-const std::string onefile = "60\n1\nTEAM\n\n";
+// ---------------------------------------------------------------- league new
 
 // Everything in dir but the files the test harness itself keeps there.
 std::vector<std::string> entries(const std::string& dir) {
@@ -267,6 +265,61 @@ std::vector<std::string> entries(const std::string& dir) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+
+TEST(LeagueNew, WritesTheFourFilesAsTheOtherCommandsDoAndChecksThem) {
+    std::string dir = scratch();
+    const std::string teams = "Ashford Owls\nCopper Valley Foxes\nBay Gulls\n";
+    result r = pkwtool(dir, "league new night --seconds 45 --rounds 2 --order linear", teams);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n") + 2),
+              "wrote 3 teams, 45 seconds a pick, to night/NAMES.PKW\n"
+              "wrote 2 rounds of 3 teams (linear order, 6 picks) to night/ROUNDS.PKW\n"
+              "wrote Pickwatch's own pictures to night/LIGHTS.PIC and night/LEDNUMS.PIC\n\n");
+    EXPECT_NE(r.out.find("Pickwatch will accept these files.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readtext(dir + "/night/NAMES.PKW"), pkwtool(dir, "league names 45", teams).out);
+    EXPECT_EQ(readtext(dir + "/night/ROUNDS.PKW"), pkwtool(dir, "league order 3 2 linear").out);
+    ASSERT_EQ(pkwtool(dir, "pictures make ours").code, 0);
+    for (const char* picture : {"/LIGHTS.PIC", "/LEDNUMS.PIC"})
+        EXPECT_EQ(readfile(dir + "/night" + picture), readfile(dir + "/ours" + picture)) << picture;
+}
+
+TEST(LeagueNew, WritesNothingOverAnOldLeagueNorForBadInput) {
+    std::string dir = scratch();
+    fs::create_directory(dir + "/old");
+    writefile(dir + "/old/LIGHTS.PIC", "our own pictures");
+    result r = pkwtool(dir, "league new old", "Owls\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("old/LIGHTS.PIC: already there; league new makes a new league"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir + "/old"), std::vector<std::string>{"LIGHTS.PIC"});
+
+    struct badcase {
+        const char* args;
+        const char* input;
+        int code;
+        const char* message;
+    };
+    const badcase cases[] = {
+        {"league new fresh", "Bay, Gulls\n", 1, "has ','"},
+        {"league new fresh --rounds 20000", "Owls\nElks\n", 2, "2 teams and 20000 rounds make 40000 picks"},
+        {"league new fresh --order zigzag", "Owls\n", 2, "--order must be snake, linear or trr"},
+        {"league new fresh --seconds 600", "Owls\n", 2, "1 to 599"},
+        {"league new", "Owls\n", 2, "league new needs one folder"},
+    };
+    for (const badcase& c : cases) {
+        result bad = pkwtool(dir, c.args, c.input);
+        EXPECT_EQ(bad.code, c.code) << c.args;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
+        if (c.code == 2) {
+            EXPECT_NE(bad.err.find("(pkwtool league new --help explains it)"), std::string::npos) << bad.err;
+        }
+        EXPECT_FALSE(fs::exists(dir + "/fresh")) << c.args;
+    }
+}
+
+// ---------------------------------------------------------------- writing files
+
+const std::string onefile = "60\n1\nTEAM\n\n";
 
 TEST(WritingFiles, ReplacesOnlyARegularFileKeepingItsModeAndLeavesNothingBeside) {
     std::string dir = scratch();
