@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -106,6 +107,29 @@ struct namesresult {
     std::vector<std::string> problems;
 };
 namesresult makenames(int32_t seconds, std::string_view input);
+
+// ---------------------------------------------------------------- export and import
+
+// A picture file as picture.txt and the PNGs it names, with notes on what
+// the PNGs cannot show.
+struct exported {
+    std::string text;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> images;  // file name, PNG bytes
+    std::vector<std::string> notes;
+};
+exported exportpicture(const picturefile& picture);
+
+// Gives the bytes of a PNG that picture.txt names: "" or why it cannot.
+using imagereader = std::function<std::string(const std::string& name, std::vector<uint8_t>& bytes)>;
+// The picture file that picture.txt (named path in messages) and its PNGs
+// make, or the first problem, which names its line; notes on images larger
+// than their place on the screen.
+struct imported {
+    picturefile picture;
+    std::vector<std::string> notes;
+    std::string problem;
+};
+imported importpicture(std::string_view text, const std::string& path, const imagereader& readimage);
 
 // ---------------------------------------------------------------- commands
 

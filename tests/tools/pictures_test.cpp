@@ -1,6 +1,9 @@
 // Our picture files: what they hold, that the program shows every glyph and
 // digit from them, and their way to PNG and back.
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <set>
@@ -243,7 +246,7 @@ TEST(PicturesImport, AColourOutsideThePaletteIsRefusedByFileAndPixel) {
 
     result r = pkwtool(dir, "pictures import art LIGHTS.PIC");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("art/glyph05.png: pixel (3, 4) has colour #123456"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("art/picture.txt:21: art/glyph05.png: pixel (3, 4) has colour #123456"), std::string::npos) << r.err;
     EXPECT_EQ(readfile(dir + "/LIGHTS.PIC"), before) << "a refused import must leave the old file alone";
 }
 
@@ -277,7 +280,74 @@ TEST(PicturesImport, ImagesMayGrowAndTheBlocksGrowWithThem) {
     writepng((dir + "/art/digit7.png").c_str(), toowide);
     r = pkwtool(dir, "pictures import art LEDNUMS.PIC");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("slots hold 11330"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("art/picture.txt:26: art/digit7.png: the picture is 160 x 150 pixels: its image block "
+                         "would need 12004 bytes, more than the LED slot of 11330"), std::string::npos) << r.err;
+}
+
+// Each line picture.txt cannot mean one thing is refused, naming the line.
+TEST(PicturesImport, ReadsPictureTxtStrictly) {
+    std::string dir = madepictures();
+    ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC art").code, 0);
+    const std::string good = readtext(dir + "/art/picture.txt");
+    const size_t palette = good.find('\n', good.find("\npalette ") + 1) + 1, glyph1 = good.find("image glyph01.png");
+    struct edit {
+        size_t at;           // where the text goes in (npos: at the end)
+        std::string text;
+        std::string message;  // after "art/picture.txt:LINE: "
+    };
+    const edit edits[] = {
+        {palette, "palette 16 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n", "a second palette line (there is one)"},
+        {palette, "kind leds\n", "a second kind line (there is one)"},
+        {palette, "hello world\n", "unknown line \"hello\""},
+        {palette, "blocksize 1206 1206\n", "\"1206\" after the values of the blocksize line"},
+        {palette, "digitsize 12\n", "digitsize is not a line of a lights picture.txt (it has blocksize)"},
+        {glyph1, "raw\n", "a raw line holds its bytes as hexadecimal digits"},
+        {glyph1, "raw 0g\n", "\"0g\" is not a run of hexadecimal bytes"},
+        {glyph1, "raw 00 11\n", "\"11\" after the values of the raw line"},
+        {glyph1, "image glyph01.png padding 00\n", "padding has 1 bytes; an image"},
+        {glyph1, "image glyph01.png spare 00 spare 01\n", "a second spare (there is one)"},
+        {glyph1, "image glyph01.png extra\n", "after the PNG an image line has only"},
+        {std::string::npos, "trailing 00\ntrailing 01\n", "a second trailing line (there is one)"},
+        {std::string::npos, "trailing\n", "a trailing line holds its bytes as hexadecimal digits"},
+    };
+    for (const edit& e : edits) {
+        std::string text = good;
+        size_t at = e.at == std::string::npos ? text.size() : e.at;
+        text.insert(at, e.text);
+        size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(at), '\n'));
+        if (e.text.starts_with("trailing 00")) line++;
+        writefile(dir + "/art/picture.txt", text);
+        result r = pkwtool(dir, "pictures import art out.pic");
+        EXPECT_EQ(r.code, 1) << e.text;
+        EXPECT_NE(r.err.find("art/picture.txt:" + std::to_string(line) + ": " + e.message), std::string::npos)
+            << e.text << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out.pic")) << e.text;
+    }
+}
+
+// A PNG that asks for more pixels than a block can hold is refused from its
+// header; an image larger than its board cell is noted with the cell's size.
+TEST(PicturesImport, ChecksEachImagesSizeBeforeItsPixels) {
+    std::string dir = madepictures();
+    ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC art").code, 0);
+    std::vector<uint8_t> bytes = png::encode(png::image{1, 1, {0, 0, 0}});
+    // A 1 x 1 PNG whose header says 8192 x 8192: a few hundred bytes that
+    // would decode to 200 MB.
+    bytes[18] = 0x20, bytes[19] = 0, bytes[22] = 0x20, bytes[23] = 0;
+    uint32_t crc = uint32_t(crc32(0, bytes.data() + 12, 17));
+    for (int k = 0; k < 4; k++) bytes[29 + k] = uint8_t(crc >> (24 - 8 * k));
+    writefile(dir + "/art/glyph03.png", bytes);
+    result r = pkwtool(dir, "pictures import art out.pic");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("art/glyph03.png: the picture is 8192 x 8192 pixels: its image block would need 33554436 "
+                         "bytes, and a picture file's block holds at most 65535"), std::string::npos) << r.err;
+
+    ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC art").code, 0);
+    writepng(dir + "/art/glyph03.png", png::image{60, 50, std::vector<uint8_t>(60 * 50 * 3, 0)});
+    r = pkwtool(dir, "pictures import art wide.pic");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "pkwtool: note: art/glyph03.png is 60 x 50 pixels, larger than its board cell of 48 x 50: "
+                     "it is drawn over its neighbours, or not at all at the screen's edge\n");
 }
 
 TEST(PicturesExport, ShortOrUnnamedFilesAreRefused) {
