@@ -129,6 +129,17 @@ TEST(SimulatorShots, AShotThatCannotBeWrittenLeavesItsPathAndTheRestOfTheRun) {
     EXPECT_GT(readfile(dir + "/sound.wav").size(), 44u);
 }
 
+TEST(SimulatorShots, AnEndlessKeyScriptFileIsRefusedOnceItOutgrowsAnyScript) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    std::string dir = scratch();
+    writefile(dir + "/big.keys", std::string((size_t(4) << 20) + 1, 'x'));
+    for (const char* script : {"/dev/zero", "big.keys"}) {
+        result r = simulate(dir, std::string("--keys @") + script);
+        EXPECT_EQ(r.code, 2) << script;
+        EXPECT_NE(r.err.find("is larger than 4 MiB; a script is a few words a pick"), std::string::npos) << r.err;
+    }
+}
+
 // ---------------------------------------------------------------- on the program's screen
 
 // Two teams whose rows hold every character of the board, and 599 seconds a
