@@ -255,13 +255,10 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
 
 // ---------------------------------------------------------------- league new
 
-// Everything in dir but the files the test harness itself keeps there.
+// The names in a folder, sorted.
 std::vector<std::string> entries(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        std::string name = entry.path().filename().string();
-        if (name != ".stdin" && name != ".stdout" && name != ".stderr") names.push_back(name);
-    }
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
