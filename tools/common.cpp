@@ -259,14 +259,21 @@ std::string hexbytes(std::span<const uint8_t> bytes) {
     return text;
 }
 
-int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char* what) {
+std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value) {
     bool digits = !text.empty() && text.size() <= 9 &&
                   text.find_first_not_of("0123456789") == std::string::npos;
-    long value = digits ? std::strtol(text.c_str(), nullptr, 10) : 0;
-    if (!digits || value < low || value > high)
-        usage(std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
-              std::to_string(high) + ", not \"" + text + "\"");
-    return int32_t(value);
+    long number = digits ? std::strtol(text.c_str(), nullptr, 10) : 0;
+    value = int32_t(number);
+    if (digits && number >= low && number <= high) return "";
+    return what + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+           ", not \"" + text + "\"";
+}
+
+int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char* what) {
+    int32_t value = 0;
+    std::string problem = numberproblem(text, low, high, what, value);
+    if (!problem.empty()) usage(problem);
+    return value;
 }
 
 }  // namespace tool

@@ -334,83 +334,94 @@ static bool reversedround(const std::string& style, int32_t round) {
     return round == 2 || (round >= 3 && round % 2 == 1);  // third-round reversal
 }
 
-// The pick order being written: the team of every pick, round by round,
-// and the team each traded pick first belonged to.
-struct draftorder {
-    int32_t teams = 0, rounds = 0;
-    std::vector<int32_t> holder;          // teams x rounds picks in draft order
-    std::map<size_t, int32_t> traded;     // pick index to its first team
-    std::map<size_t, std::string> named;  // pick index to the R.P=T that named it
-};
-
 static draftorder plainorder(int32_t teams, int32_t rounds, const std::string& style) {
-    draftorder order{teams, rounds, {}, {}, {}};
+    draftorder order{teams, rounds, style, {}, {}, {}};
     for (int32_t round = 1; round <= rounds; round++)
         for (int32_t pick = 1; pick <= teams; pick++)
             order.holder.push_back(reversedround(style, round) ? teams + 1 - pick : pick);
     return order;
 }
 
-static void givepick(draftorder& order, size_t index, int32_t team, const std::string& arg) {
+static std::string givepick(draftorder& order, size_t index, int32_t team, const std::string& arg) {
     int32_t round = int32_t(index) / order.teams + 1, pick = int32_t(index) % order.teams + 1;
     if (order.holder[index] == team)
-        usage("\"" + arg + "\": pick " + std::to_string(pick) + " of round " + std::to_string(round) +
-              " already belongs to team " + std::to_string(team));
+        return "\"" + arg + "\": pick " + std::to_string(pick) + " of round " + std::to_string(round) +
+               " already belongs to team " + std::to_string(team);
     order.traded.emplace(index, order.holder[index]);  // the first team stays
     order.holder[index] = team;
+    return "";
+}
+
+// The numbers of a trade R?A=B, each checked against its range.
+static std::string tradenumbers(const draftorder& order, const std::string& arg, size_t mark, size_t equals,
+                                const char* second, const char* third, int32_t numbers[3]) {
+    std::string what = "in \"" + arg + "\", the ";
+    std::string problem = numberproblem(arg.substr(0, mark), 1, order.rounds, what + "round", numbers[0]);
+    if (problem.empty())
+        problem = numberproblem(arg.substr(mark + 1, equals - mark - 1), 1, order.teams, what + second, numbers[1]);
+    if (problem.empty()) problem = numberproblem(arg.substr(equals + 1), 1, order.teams, what + third, numbers[2]);
+    return problem;
 }
 
 // R.P=T: pick P of round R goes to team T.
-static void tradebypick(draftorder& order, const std::string& arg, size_t dot, size_t equals) {
-    std::string what = "in \"" + arg + "\", the ";
-    int32_t round = numberarg(arg.substr(0, dot), 1, order.rounds, (what + "round").c_str());
-    int32_t pick = numberarg(arg.substr(dot + 1, equals - dot - 1), 1, order.teams, (what + "pick").c_str());
-    int32_t team = numberarg(arg.substr(equals + 1), 1, order.teams, (what + "team").c_str());
-    size_t index = size_t(round - 1) * size_t(order.teams) + size_t(pick - 1);
+static std::string tradebypick(draftorder& order, const std::string& arg, size_t dot, size_t equals) {
+    int32_t n[3];
+    std::string problem = tradenumbers(order, arg, dot, equals, "pick", "team", n);
+    if (!problem.empty()) return problem;
+    size_t index = size_t(n[0] - 1) * size_t(order.teams) + size_t(n[1] - 1);
     if (!order.named.emplace(index, arg).second)
-        usage("pick " + std::to_string(round) + "." + std::to_string(pick) + " is traded twice (\"" +
-              order.named[index] + "\" and \"" + arg + "\")");
-    givepick(order, index, team, arg);
+        return "pick " + std::to_string(n[0]) + "." + std::to_string(n[1]) + " is traded twice (\"" +
+               order.named[index] + "\" and \"" + arg + "\")";
+    return givepick(order, index, n[2], arg);
 }
 
 // R:FROM=TO: the pick team FROM holds in round R goes to team TO. Trades are
-// made in the order given, so a pick may pass on again (1:2=4 1:4=5).
-static void tradebyteam(draftorder& order, const std::string& arg, size_t colon, size_t equals) {
-    std::string what = "in \"" + arg + "\", the ";
-    int32_t round = numberarg(arg.substr(0, colon), 1, order.rounds, (what + "round").c_str());
-    int32_t from = numberarg(arg.substr(colon + 1, equals - colon - 1), 1, order.teams, (what + "team giving the pick").c_str());
-    int32_t to = numberarg(arg.substr(equals + 1), 1, order.teams, (what + "team receiving it").c_str());
-    if (from == to) usage("\"" + arg + "\": team " + std::to_string(to) + " already has its pick in round " + std::to_string(round));
+// made in the order given, so a pick may pass on again.
+static std::string tradebyteam(draftorder& order, const std::string& arg, size_t colon, size_t equals) {
+    int32_t n[3];
+    std::string problem = tradenumbers(order, arg, colon, equals, "team giving the pick", "team receiving it", n);
+    if (!problem.empty()) return problem;
+    int32_t round = n[0], from = n[1], to = n[2];
+    if (from == to) return "\"" + arg + "\": team " + std::to_string(to) + " already has its pick in round " + std::to_string(round);
     size_t first = size_t(round - 1) * size_t(order.teams);
     std::vector<size_t> held;
     for (size_t i = first; i < first + size_t(order.teams); i++)
         if (order.holder[i] == from) held.push_back(i);
-    if (held.empty())
-        usage("\"" + arg + "\": team " + std::to_string(from) + " holds no pick in round " + std::to_string(round));
+    if (held.empty()) return "\"" + arg + "\": team " + std::to_string(from) + " holds no pick in round " + std::to_string(round);
     if (held.size() > 1) {
         std::string picks;
         for (size_t i : held) picks += (picks.empty() ? "" : ", ") + std::to_string(i - first + 1);
-        usage("\"" + arg + "\": team " + std::to_string(from) + " holds picks " + picks + " of round " +
-              std::to_string(round) + "; name one as " + std::to_string(round) + ".PICK=TEAM");
+        return "\"" + arg + "\": team " + std::to_string(from) + " holds picks " + picks + " of round " +
+               std::to_string(round) + "; name one as " + std::to_string(round) + ".PICK=TEAM";
     }
-    givepick(order, held[0], to, arg);
+    return givepick(order, held[0], to, arg);
+}
+
+static std::string maketrade(draftorder& order, const std::string& arg) {
+    size_t equals = arg.find('='), dot = arg.find('.'), colon = arg.find(':');
+    if (equals != std::string::npos && dot < equals && colon == std::string::npos) return tradebypick(order, arg, dot, equals);
+    if (equals != std::string::npos && colon < equals && dot == std::string::npos) return tradebyteam(order, arg, colon, equals);
+    return "\"" + arg + "\" is not a style (linear, snake, trr) nor a trade: ROUND.PICK=TEAM or ROUND:FROM=TO";
+}
+
+std::string makeorder(int32_t teams, int32_t rounds, const std::string& style, const std::vector<std::string>& trades,
+                      draftorder& order) {
+    order = plainorder(teams, rounds, style);
+    for (const std::string& trade : trades) {
+        std::string problem = maketrade(order, trade);
+        if (!problem.empty()) return problem;
+    }
+    return "";
 }
 
 static bool styleword(const std::string& arg) {
     return arg == "linear" || arg == "snake" || arg == "trr" || arg == "third-round-reversal";
 }
 
-static void readtrade(draftorder& order, const std::string& arg) {
-    size_t equals = arg.find('='), dot = arg.find('.'), colon = arg.find(':');
-    if (equals != std::string::npos && dot < equals && colon == std::string::npos) return tradebypick(order, arg, dot, equals);
-    if (equals != std::string::npos && colon < equals && dot == std::string::npos) return tradebyteam(order, arg, colon, equals);
-    usage("\"" + arg + "\" is not a style (linear, snake, trr) nor a trade: ROUND.PICK=TEAM or ROUND:FROM=TO");
-}
-
 // ROUNDS.PKW: the round count, then each round after a comment line; a
 // traded pick notes the team it came from after its number (the program
 // reads only the number).
-static std::string ordertext(const draftorder& order) {
+std::string ordertext(const draftorder& order) {
     std::string text = std::to_string(order.rounds) + "\n";
     for (size_t i = 0; i < order.holder.size(); i++) {
         if (i % size_t(order.teams) == 0) text += "* Round " + std::to_string(i / size_t(order.teams) + 1) + "\n";
@@ -445,9 +456,10 @@ static orderargs readorderargs(const std::vector<std::string>& args) {
     return given;
 }
 
-static draftorder makeorder(const orderargs& given) {
-    draftorder order = plainorder(given.teams, given.rounds, given.style);
-    for (const std::string& trade : given.trades) readtrade(order, trade);
+static draftorder orderorfail(const orderargs& given) {
+    draftorder order;
+    std::string problem = makeorder(given.teams, given.rounds, given.style, given.trades, order);
+    if (!problem.empty()) usage(problem);
     return order;
 }
 
@@ -463,7 +475,7 @@ void leagueorder(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     std::string output = outputarg(args);
     orderargs order = readorderargs(args);
-    draftorder made = makeorder(order);
+    draftorder made = orderorfail(order);
     writeoutput(output, ordertext(made));
     tell(output, orderwritten(order, made));
 }
@@ -520,7 +532,7 @@ void leaguenew(const std::vector<std::string>& args) {
     if (!league::picksallowed(order.teams * order.rounds))
         usage(std::to_string(order.teams) + " teams and " + std::to_string(order.rounds) + " rounds make " +
               std::to_string(order.teams * order.rounds) + " picks; a draft has at most 32767 (--rounds sets the rounds)");
-    draftorder made = makeorder(order);
+    draftorder made = orderorfail(order);
     makedirectory(given.dir);
     std::string rounds = ordertext(made);
     std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,7 +56,9 @@ std::span<const uint8_t> textbytes(const std::string& text);
 void makedirectory(const std::string& path);
 std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);
-// A whole number in [low, high], or usage() naming what it is.
+// A whole number in [low, high]: "" and the value, or a message naming what it is.
+std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
+// The same, or usage() with the message.
 int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char* what);
 
 // ---------------------------------------------------------------- images
@@ -107,6 +110,20 @@ struct namesresult {
     std::vector<std::string> problems;
 };
 namesresult makenames(int32_t seconds, std::string_view input);
+
+// ROUNDS.PKW for a draft: teams x rounds picks in a style (linear, snake,
+// trr), then the trades (R.P=T, R:FROM=TO) made in order. Returns "" and the
+// file's text, or what is wrong with the first trade that cannot be made.
+struct draftorder {
+    int32_t teams = 0, rounds = 0;
+    std::string style;
+    std::vector<int32_t> holder;                  // the team of every pick, in draft order
+    std::map<size_t, int32_t> traded;             // pick index to the team it first belonged to
+    std::map<size_t, std::string> named;          // pick index to the R.P=T that named it
+};
+std::string makeorder(int32_t teams, int32_t rounds, const std::string& style,
+                      const std::vector<std::string>& trades, draftorder& order);
+std::string ordertext(const draftorder& order);
 
 // ---------------------------------------------------------------- export and import
 

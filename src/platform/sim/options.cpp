@@ -113,7 +113,7 @@ Exit codes:
 // ---------------------------------------------------------------- values
 
 // HH:MM:SS with an optional fraction of up to three digits, in milliseconds.
-static std::optional<int64_t> parseclocktime(std::string_view text) {
+std::optional<int64_t> parseclocktime(std::string_view text) {
     int64_t fields[3] = {};
     size_t at = 0;
     static constexpr int64_t limits[3] = {24, 60, 60};
