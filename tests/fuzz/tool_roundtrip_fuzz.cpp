@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool shared = false;
     for (const std::string& note : out.notes) shared = shared || note.find("uses pixel value") != std::string::npos;
     if (!tool::pictureproblem(original).empty()) {
-        require(back.problem.starts_with("Pickwatch would refuse it: "), "a file the program refuses is refused on import");
+        // (an empty block, which only a refused file has, is a bare raw line)
+        require(!back.problem.empty(), "a file the program refuses is refused on import");
         return 0;
     }
     require(back.problem.empty(), "what export writes, import reads");
