@@ -1,10 +1,12 @@
 // pkwtool league check: the four files read by the program's own readers,
 // every problem reported with the line a person counts, then a summary of
 // the draft. The files are read as far as the program reads them, no further.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/league.h"
 #include "formats/pictures.h"
@@ -262,21 +264,27 @@ void printteams(const formats::namesfile& names, const formats::roundsfile& draf
     }
 }
 
-void printorder(const formats::roundsfile& draft, int16_t numteams) {
+// A traded pick is marked with '*': its line says "traded" after the number.
+void printorder(const formats::roundsfile& draft, int16_t numteams, const std::vector<bool>& traded) {
     std::printf("Rounds: %d\n", int(draft.numrounds));
+    bool anytraded = false;
     for (size_t p = 0; p < draft.pickorder.size(); p++) {
         if (p % size_t(numteams) == 0) std::printf("%sRound %zu:", p ? "\n" : "", p / size_t(numteams) + 1);
-        std::printf(" %d", int(draft.pickorder[p]));
+        bool mark = p < traded.size() && traded[p];
+        std::printf(" %d%s", int(draft.pickorder[p]), mark ? "*" : "");
+        anytraded = anytraded || mark;
     }
     if (!draft.pickorder.empty()) std::printf("\n");
+    if (anytraded) std::printf("(* a traded pick)\n");
 }
 
-void printsummary(const formats::namesfile& names, const formats::roundsfile& draft, const std::string& pictures) {
+void printsummary(const formats::namesfile& names, const formats::roundsfile& draft, const std::string& pictures,
+                  const std::vector<bool>& traded) {
     if (names.timerread) {
         std::printf("Time per pick: %d seconds (%d:%02d)\n", int(names.timerseconds), int(names.timerseconds / 60),
                     int(std::abs(names.timerseconds % 60)));
         if (names.countread) printteams(names, draft);
-        if (draft.complete && formats::countallowed(names.numteams)) printorder(draft, names.numteams);
+        if (draft.complete && formats::countallowed(names.numteams)) printorder(draft, names.numteams, traded);
     }
     if (!pictures.empty()) std::printf("Pictures: %s\n", pictures.c_str());
 }
@@ -294,6 +302,32 @@ formats::namesfile checknames(const std::string& path) {
     std::fclose(file);
     saynames(path, names);
     return names;
+}
+
+// Which of the picks the program reads has a line that says it was traded
+// ("7 traded from team 4"): the program reads only the number, so the
+// rest of the line is the league's own note. Read in the program's pieces.
+std::vector<bool> tradedpicks(const std::string& path, size_t picks) {
+    std::vector<bool> traded;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return traded;
+    formats::textfile text = formats::opentext(formats::fromstdio(file));
+    formats::piece piece;
+    bool countline = true;
+    while (traded.size() < picks && formats::readpiece(text, formats::roundsize, piece)) {
+        if (countline || formats::commentline(piece.c_str())) {
+            countline = false;
+            continue;
+        }
+        std::string line = piece.c_str();
+        size_t number = line.find_first_of("0123456789");
+        size_t after = number == std::string::npos ? line.size() : line.find_first_not_of("0123456789", number);
+        std::string note = after == std::string::npos ? "" : line.substr(after);
+        for (char& ch : note) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        traded.push_back(note.find("traded") != std::string::npos);
+    }
+    std::fclose(file);
+    return traded;
 }
 
 formats::roundsfile checkrounds(const std::string& path, int16_t numteams) {
@@ -329,7 +363,8 @@ void leaguecheck(const std::vector<std::string>& args) {
     bool lights = checkpicture(path("LIGHTS.PIC"), false, pictures);
     bool leds = checkpicture(path("LEDNUMS.PIC"), true, pictures);
     if (!lights || !leds) pictures.clear();
-    printsummary(names, draft, pictures);
+    std::vector<bool> traded = draft.complete ? tradedpicks(path("ROUNDS.PKW"), draft.pickorder.size()) : std::vector<bool>();
+    printsummary(names, draft, pictures, traded);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");
         std::exit(1);

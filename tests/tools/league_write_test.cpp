@@ -281,6 +281,15 @@ TEST(LeagueNew, WritesTheFourFilesAsTheOtherCommandsDoAndChecksThem) {
         EXPECT_EQ(readfile(dir + "/night" + picture), readfile(dir + "/ours" + picture)) << picture;
 }
 
+TEST(LeagueNew, ItsCheckMarksThePicksATradeMoved) {
+    std::string dir = scratch();
+    ASSERT_EQ(pkwtool(dir, "league new night --rounds 2", "Owls\nElks\nGulls\n").code, 0);
+    ASSERT_EQ(pkwtool(dir, "league order 3 2 1:1=3 2.3=2 -o night/ROUNDS.PKW").code, 0);
+    result r = pkwtool(dir, "league check night");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 1: 3* 2 3\nRound 2: 3 2 2*\n(* a traded pick)\n"), std::string::npos) << r.out;
+}
+
 TEST(LeagueNew, WritesNothingOverAnOldLeagueNorForBadInput) {
     std::string dir = scratch();
     fs::create_directory(dir + "/old");
