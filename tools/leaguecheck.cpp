@@ -304,14 +304,32 @@ formats::namesfile checknames(const std::string& path) {
     return names;
 }
 
-// Which of the picks the program reads has a line that says it was traded
-// ("7 traded from team 4"): the program reads only the number, so the
-// rest of the line is the league's own note. Read in the program's pieces.
-std::vector<bool> tradedpicks(const std::string& path, size_t picks) {
+// The bytes a reader takes from a source, kept as it reads them (up to a
+// bound that any real ROUNDS.PKW stays under), so that the file is read once.
+struct recording {
+    formats::source inner;
+    std::vector<uint8_t> bytes;
+    bool whole = true;  // every byte read was kept
+};
+static constexpr size_t maxrecording = size_t(8) << 20;
+
+static size_t recordread(void* context, uint8_t* into, size_t size, bool& error) {
+    auto* record = static_cast<recording*>(context);
+    size_t got = record->inner.read(record->inner.context, into, size, error);
+    if (record->bytes.size() + got > maxrecording) record->whole = false;
+    if (record->whole) record->bytes.insert(record->bytes.end(), into, into + got);
+    return got;
+}
+
+// Which of the picks has a line that says it was traded ("7 traded from
+// team 4"): the program reads only the number, so the rest of the line is
+// the league's own note. Read in the program's pieces, from the bytes the
+// program reads.
+std::vector<bool> tradedpicks(const recording& record, size_t picks) {
     std::vector<bool> traded;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return traded;
-    formats::textfile text = formats::opentext(formats::fromstdio(file));
+    if (!record.whole) return traded;
+    formats::memory bytes{record.bytes};
+    formats::textfile text = formats::opentext(formats::frommemory(bytes));
     formats::piece piece;
     bool countline = true;
     while (traded.size() < picks && formats::readpiece(text, formats::roundsize, piece)) {
@@ -326,20 +344,21 @@ std::vector<bool> tradedpicks(const std::string& path, size_t picks) {
         for (char& ch : note) ch = char(std::tolower(static_cast<unsigned char>(ch)));
         traded.push_back(note.find("traded") != std::string::npos);
     }
-    std::fclose(file);
     return traded;
 }
 
-formats::roundsfile checkrounds(const std::string& path, int16_t numteams) {
+formats::roundsfile checkrounds(const std::string& path, int16_t numteams, std::vector<bool>& traded) {
     formats::roundsfile draft;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         sayproblem(place(path, 1), "cannot be opened");
         return draft;
     }
-    draft = formats::readrounds(formats::fromstdio(file), numteams, formats::reading::everyfault);
+    recording record{formats::fromstdio(file), {}, true};
+    draft = formats::readrounds(formats::source{&record, recordread}, numteams, formats::reading::everyfault);
     std::fclose(file);
     sayrounds(path, draft, numteams);
+    if (draft.complete) traded = tradedpicks(record, draft.pickorder.size());
     return draft;
 }
 
@@ -355,15 +374,15 @@ void leaguecheck(const std::vector<std::string>& args) {
     auto path = [&](const char* name) { return dir == "." ? std::string(name) : joinpath(dir, name); };
     formats::namesfile names = checknames(path("NAMES.PKW"));
     formats::roundsfile draft;
+    std::vector<bool> traded;
     if (names.countread && formats::countallowed(names.numteams))
-        draft = checkrounds(path("ROUNDS.PKW"), names.numteams);
+        draft = checkrounds(path("ROUNDS.PKW"), names.numteams, traded);
     else
         std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path("ROUNDS.PKW").c_str());
     std::string pictures;
     bool lights = checkpicture(path("LIGHTS.PIC"), false, pictures);
     bool leds = checkpicture(path("LEDNUMS.PIC"), true, pictures);
     if (!lights || !leds) pictures.clear();
-    std::vector<bool> traded = draft.complete ? tradedpicks(path("ROUNDS.PKW"), draft.pickorder.size()) : std::vector<bool>();
     printsummary(names, draft, pictures, traded);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");

@@ -18,7 +18,7 @@ constexpr const char* overview =
     "  pictures make DIR                 write our LIGHTS.PIC and LEDNUMS.PIC into DIR\n"
     "  pictures export FILE.PIC DIR      every image of a picture file as PNG, plus picture.txt\n"
     "  pictures import DIR FILE.PIC      build a picture file back from an exported DIR\n"
-    "  league check [DIR]                check NAMES.PKW and ROUNDS.PKW as Pickwatch reads them\n"
+    "  league check [DIR]                check the four files as Pickwatch reads them\n"
     "  league new DIR [--seconds N] [--rounds N] [--order STYLE]\n"
     "                                    make a whole league in DIR from team names on stdin\n"
     "  league names SECONDS [-o FILE]    write NAMES.PKW from team names on stdin\n"
@@ -68,12 +68,13 @@ const command commands[] = {
     {"league", "check", tool::leaguecheck,
      "usage: pkwtool league check [DIR]\n"
      "\n"
-     "Reads DIR/NAMES.PKW and DIR/ROUNDS.PKW (DIR defaults to the current folder)\n"
-     "exactly as Pickwatch does, and reports on stderr every problem it finds, each\n"
-     "as FILE:LINE: (lines counted from 1), not only the first one as Pickwatch does.\n"
-     "Notes point out what is accepted but may not be meant. Then it prints a\n"
-     "summary on stdout: time per pick, every team's two rows as the board shows\n"
-     "them, rounds, picks per team and the order round by round.\n"
+     "Reads the four files in DIR (NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC, LEDNUMS.PIC;\n"
+     "DIR defaults to the current folder) exactly as Pickwatch does, and reports on\n"
+     "stderr every problem it finds, each as FILE:LINE: (lines counted from 1), not\n"
+     "only the first one as Pickwatch does. Notes point out what is accepted but may\n"
+     "not be meant. Then it prints a summary on stdout: time per pick, every team's\n"
+     "two rows as the board shows them, rounds, picks per team, the order round by\n"
+     "round (a traded pick, whose line says \"traded\", marked with *) and the pictures.\n"
      "Exit code 0 when Pickwatch would accept the files, 1 otherwise.\n"},
     {"league", "new", tool::leaguenew,
      "usage: pkwtool league new DIR [--seconds N] [--rounds N] [--order snake|linear|trr] < teams.txt\n"
