@@ -210,10 +210,19 @@ static void writestdout(std::span<const uint8_t> bytes) {
         fail("cannot write to standard output");
 }
 
+static bool samefile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
+}
+
 void writefiles(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& files) {
     std::vector<pendingfile> pending(files.size());
     for (size_t i = 0; i < files.size(); i++) {
         std::string problem = preparefile(files[i].first, files[i].second, pending[i]);
+        for (size_t j = 0; j < i && problem.empty(); j++)
+            if (samefile(pending[j].target, pending[i].target))
+                problem = files[j].first + " and " + files[i].first + " are the same file (" + pending[i].target +
+                          "); nothing written";
         if (!problem.empty()) {
             discardfiles(pending);
             fail(problem);

@@ -109,6 +109,15 @@ TEST(PicturesMake, ReplacesBothFilesOrNeither) {
     EXPECT_NE(r.err.find("LEDNUMS.PIC: is read-only; nothing written"), std::string::npos) << r.err;
     EXPECT_EQ(readtext(dir + "/LIGHTS.PIC"), "old lights");
     EXPECT_EQ(readtext(dir + "/LEDNUMS.PIC"), "old leds");
+
+    // Two names of one file would leave one picture in both.
+    std::filesystem::permissions(dir + "/LEDNUMS.PIC", std::filesystem::perms(0644));
+    std::filesystem::remove(dir + "/LIGHTS.PIC");
+    std::filesystem::create_symlink("LEDNUMS.PIC", dir + "/LIGHTS.PIC");
+    r = pkwtool(dir, "pictures make .");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("LEDNUMS.PIC are the same file"), std::string::npos) << r.err;
+    EXPECT_EQ(readtext(dir + "/LEDNUMS.PIC"), "old leds");
 }
 
 // ---------------------------------------------------------------- the simulator's screenshots
