@@ -40,32 +40,28 @@ void usage(const std::string& message) {
 
 // ---------------------------------------------------------------- files
 
-// No file pkwtool reads is larger: the largest picture file the program
-// loads is a 64 MiB glyph table, and picture.txt writes its bytes as hex.
-static constexpr uint64_t maxinput = uint64_t(256) << 20;
-
-std::string readinput(const std::string& path, std::vector<uint8_t>& bytes) {
+std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit) {
     bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return path + ": cannot open: " + std::strerror(errno);
     uint8_t chunk[65536];
     size_t got;
-    while (bytes.size() <= maxinput && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
     bool failed = std::ferror(file);
     int error = errno;
     std::fclose(file);
     if (failed) return path + ": cannot read: " + std::strerror(error);
-    if (bytes.size() > maxinput) {
+    if (bytes.size() > limit) {
         bytes.clear();
-        return path + ": is larger than 256 MiB, more than any file pkwtool reads";
+        return path + ": is larger than " + std::to_string(limit >> 20) + " MiB, more than any such file pkwtool reads";
     }
     return "";
 }
 
 std::vector<uint8_t> readbytes(const std::string& path) {
     std::vector<uint8_t> bytes;
-    std::string problem = readinput(path, bytes);
+    std::string problem = readinput(path, bytes, maxinput);
     if (!problem.empty()) fail(problem);
     return bytes;
 }
@@ -117,7 +113,7 @@ static std::string findtarget(const std::string& path, pendingfile& out) {
         return target + via + ": " + notafile(status.type()) + "; nothing written" +
                (status.type() == fs::file_type::directory ? "" : " (- writes to standard output)");
     if (readonly(target, status.permissions())) return target + via + ": is read-only; nothing written";
-    out.perms = status.permissions();
+    out.perms = status.permissions() & fs::perms::all;  // not set-user-ID and the like
     return "";
 }
 

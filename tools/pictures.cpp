@@ -171,6 +171,8 @@ void picturesexport(const std::vector<std::string>& args) {
 
 // The largest image any block holds: a block's size is a 16-bit word.
 static constexpr uint64_t maxblock = 65535;
+// The PNG of such an image is far smaller, whatever else it carries.
+static constexpr uint64_t maxpng = uint64_t(16) << 20;
 // Where each image is shown: a glyph's cell on the board, a digit's and the
 // colon's place on the face (up to the next image, and above the bottom row).
 static constexpr uint32_t cellwidth = 48, cellheight = 50;
@@ -435,7 +437,7 @@ void picturesimport(const std::vector<std::string>& args) {
     std::string path = joinpath(paths[0], description);
     std::vector<uint8_t> text = readbytes(path);
     imagereader fromfolder = [&](const std::string& name, std::vector<uint8_t>& bytes) {
-        return readinput(joinpath(paths[0], name), bytes);
+        return readinput(joinpath(paths[0], name), bytes, maxpng);
     };
     imported result = importpicture(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), path, fromfolder);
     for (const std::string& note : result.notes) std::fprintf(stderr, "pkwtool: %s\n", note.c_str());

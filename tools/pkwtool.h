@@ -27,8 +27,11 @@ extern const char* command;
 
 // ---------------------------------------------------------------- files
 
-// The whole file, or "" and a message; no file over 256 MiB is read.
-std::string readinput(const std::string& path, std::vector<uint8_t>& bytes);
+// No file pkwtool reads is larger: the largest picture file the program
+// loads is a 64 MiB glyph table, and picture.txt writes its bytes as hex.
+inline constexpr uint64_t maxinput = uint64_t(256) << 20;
+// The whole file, or "" and a message when it cannot be read or is larger than limit.
+std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = maxinput);
 std::vector<uint8_t> readbytes(const std::string& path);  // or fail()
 
 // A file written but not yet in place: its bytes wait in a temporary file

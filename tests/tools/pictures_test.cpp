@@ -361,6 +361,9 @@ TEST(PicturesImport, ChecksEachImagesSizeBeforeItsPixels) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("art/glyph03.png: the picture is 8192 x 8192 pixels: its image block would need 33554436 "
                          "bytes, and a picture file's block holds at most 65535"), std::string::npos) << r.err;
+    writefile(dir + "/art/glyph03.png", std::string((size_t(16) << 20) + 1, '\0'));
+    r = pkwtool(dir, "pictures import art out.pic");
+    EXPECT_NE(r.err.find("art/glyph03.png: is larger than 16 MiB"), std::string::npos) << r.err;
 
     ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC art").code, 0);
     writepng(dir + "/art/glyph03.png", png::image{60, 50, std::vector<uint8_t>(60 * 50 * 3, 0)});
