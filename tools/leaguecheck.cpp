@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/files.h"
 #include "formats/league.h"
 #include "formats/pictures.h"
 #include "tools/pkwtool.h"
@@ -372,16 +373,16 @@ void leaguecheck(const std::vector<std::string>& args) {
         if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
     std::string dir = args.empty() ? "." : args[0];
     auto path = [&](const char* name) { return dir == "." ? std::string(name) : joinpath(dir, name); };
-    formats::namesfile names = checknames(path("NAMES.PKW"));
+    formats::namesfile names = checknames(path(formats::filename::names));
     formats::roundsfile draft;
     std::vector<bool> traded;
     if (names.countread && formats::countallowed(names.numteams))
-        draft = checkrounds(path("ROUNDS.PKW"), names.numteams, traded);
+        draft = checkrounds(path(formats::filename::rounds), names.numteams, traded);
     else
-        std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path("ROUNDS.PKW").c_str());
+        std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path(formats::filename::rounds).c_str());
     std::string pictures;
-    bool lights = checkpicture(path("LIGHTS.PIC"), false, pictures);
-    bool leds = checkpicture(path("LEDNUMS.PIC"), true, pictures);
+    bool lights = checkpicture(path(formats::filename::lights), false, pictures);
+    bool leds = checkpicture(path(formats::filename::lednums), true, pictures);
     if (!lights || !leds) pictures.clear();
     printsummary(names, draft, pictures, traded);
     if (problems) {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "formats/files.h"
 #include "league/rules.h"
-#include "platform/runtime.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -197,7 +197,7 @@ static std::string characterproblem(const std::string& line) {
         if (code == '|' || code == '\t' || (code < 0x80 && league::boardchar(uint8_t(code)))) continue;
         std::string what = "has '" + shown(line.substr(start, i - start)) + "', which the board lacks";
         std::string plain = plainname(line);
-        pc::strupr(plain.data());
+        league::upcase(plain.data());
         plain = words(plain);
         if (code >= 0x80 && !plain.empty() && league::firstrefused(plain.c_str()) < 0 &&
             plain.find('|') == std::string::npos)
@@ -214,7 +214,7 @@ static std::string namerows(const std::string& line, rows& out) {
     std::string problem = characterproblem(line);
     if (!problem.empty()) return problem;
     std::string name = line;
-    pc::strupr(name.data());
+    league::upcase(name.data());
     size_t bar = name.find('|');
     if (bar != std::string::npos) {
         if (name.find('|', bar + 1) != std::string::npos) return "has more than one '|'";
@@ -511,12 +511,10 @@ static newargs readnewargs(const std::vector<std::string>& args) {
     return given;
 }
 
-static constexpr const char* leaguefiles[] = {"NAMES.PKW", "ROUNDS.PKW", "LIGHTS.PIC", "LEDNUMS.PIC"};
-
 // A league folder already made is never written over: its files may hold
 // a league's own changes or pictures.
 static void refuseexisting(const std::string& dir) {
-    for (const char* name : leaguefiles) {
+    for (const char* name : formats::filename::all) {
         std::error_code error;
         if (std::filesystem::symlink_status(joinpath(dir, name), error).type() != std::filesystem::file_type::not_found)
             fail(joinpath(dir, name) + ": already there; league new makes a new league and writes over nothing "
@@ -536,13 +534,13 @@ void leaguenew(const std::vector<std::string>& args) {
     makedirectory(given.dir);
     std::string rounds = ordertext(made);
     std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
-    std::string namespath = joinpath(given.dir, "NAMES.PKW"), roundspath = joinpath(given.dir, "ROUNDS.PKW");
+    std::string namespath = joinpath(given.dir, formats::filename::names), roundspath = joinpath(given.dir, formats::filename::rounds);
     writefiles({{namespath, textbytes(names.text)}, {roundspath, textbytes(rounds)},
-                {joinpath(given.dir, "LIGHTS.PIC"), lights}, {joinpath(given.dir, "LEDNUMS.PIC"), leds}});
+                {joinpath(given.dir, formats::filename::lights), lights}, {joinpath(given.dir, formats::filename::lednums), leds}});
     tell(namespath, nameswritten(names, given.seconds));
     tell(roundspath, orderwritten(order, made));
-    std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, "LIGHTS.PIC").c_str(),
-                joinpath(given.dir, "LEDNUMS.PIC").c_str());
+    std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, formats::filename::lights).c_str(),
+                joinpath(given.dir, formats::filename::lednums).c_str());
     std::fflush(stdout);
     leaguecheck({given.dir});
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "formats/files.h"
 #include "platform/png.h"
 #include "tools/pkwtool.h"
 
@@ -39,8 +40,8 @@ static bool ledskind(const std::string& kind, const std::string& path) {
     if (!kind.empty()) usage("--kind must be lights or leds, not \"" + kind + "\"");
     std::string name = std::filesystem::path(path).filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-    if (name == "LEDNUMS.PIC") return true;
-    if (name == "LIGHTS.PIC") return false;
+    if (name == formats::filename::lednums) return true;
+    if (name == formats::filename::lights) return false;
     usage(path + ": cannot tell the kind of picture file from its name; give --kind lights or --kind leds");
 }
 
@@ -51,7 +52,7 @@ void picturesmake(const std::vector<std::string>& args) {
     if (dirs.size() != 1) usage("pictures make needs one folder");
     makedirectory(dirs[0]);
     std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
-    writefiles({{joinpath(dirs[0], "LIGHTS.PIC"), lights}, {joinpath(dirs[0], "LEDNUMS.PIC"), leds}});
+    writefiles({{joinpath(dirs[0], formats::filename::lights), lights}, {joinpath(dirs[0], formats::filename::lednums), leds}});
 }
 
 // ---------------------------------------------------------------- colours
