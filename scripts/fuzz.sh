@@ -4,9 +4,10 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: names rounds lights lednums putimage loaders (default: all). Each target
+# Targets: names rounds lights lednums putimage loaders, and pkwtool's and the
+# simulator's tool_import tool_roundtrip tool_league tool_simscript (default: all). Each target
 # grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from
-# tests/fuzz/corpus/TARGET and tests/fuzz/regress/TARGET. A finding is saved
+# tests/fuzz/corpus/TARGET (toolcorpus/TARGET) and tests/fuzz/regress/TARGET. A finding is saved
 # in build-fuzz/fuzz-findings/ and makes the script fail; keep it as a test
 # by copying it into tests/fuzz/regress/TARGET/ under a name that says what
 # it found. The build folder can be changed with PICKWATCH_FUZZ_BUILD.
@@ -14,7 +15,7 @@ set -eu
 
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
-targets=${*:-names rounds lights lednums putimage loaders}
+targets=${*:-names rounds lights lednums putimage loaders tool_import tool_roundtrip tool_league tool_simscript}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
 
@@ -30,6 +31,7 @@ for target in $targets; do
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
     seeds="$root/tests/fuzz/corpus/$target"
+    [ -d "$seeds" ] || seeds="$root/tests/fuzz/toolcorpus/$target"
     [ -d "$root/tests/fuzz/regress/$target" ] && seeds="$seeds $root/tests/fuzz/regress/$target"
     log="$build/fuzz-findings/$target.log"
     echo "fuzzing $target for $seconds s"

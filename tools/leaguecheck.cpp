@@ -1,11 +1,14 @@
 // pkwtool league check: the four files read by the program's own readers,
 // every problem reported with the line a person counts, then a summary of
 // the draft. The files are read as far as the program reads them, no further.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "formats/files.h"
 #include "formats/league.h"
 #include "formats/pictures.h"
 #include "tools/pkwtool.h"
@@ -262,21 +265,27 @@ void printteams(const formats::namesfile& names, const formats::roundsfile& draf
     }
 }
 
-void printorder(const formats::roundsfile& draft, int16_t numteams) {
+// A traded pick is marked with '*': its line says "traded" after the number.
+void printorder(const formats::roundsfile& draft, int16_t numteams, const std::vector<bool>& traded) {
     std::printf("Rounds: %d\n", int(draft.numrounds));
+    bool anytraded = false;
     for (size_t p = 0; p < draft.pickorder.size(); p++) {
         if (p % size_t(numteams) == 0) std::printf("%sRound %zu:", p ? "\n" : "", p / size_t(numteams) + 1);
-        std::printf(" %d", int(draft.pickorder[p]));
+        bool mark = p < traded.size() && traded[p];
+        std::printf(" %d%s", int(draft.pickorder[p]), mark ? "*" : "");
+        anytraded = anytraded || mark;
     }
     if (!draft.pickorder.empty()) std::printf("\n");
+    if (anytraded) std::printf("(* a traded pick)\n");
 }
 
-void printsummary(const formats::namesfile& names, const formats::roundsfile& draft, const std::string& pictures) {
+void printsummary(const formats::namesfile& names, const formats::roundsfile& draft, const std::string& pictures,
+                  const std::vector<bool>& traded) {
     if (names.timerread) {
         std::printf("Time per pick: %d seconds (%d:%02d)\n", int(names.timerseconds), int(names.timerseconds / 60),
                     int(std::abs(names.timerseconds % 60)));
         if (names.countread) printteams(names, draft);
-        if (draft.complete && formats::countallowed(names.numteams)) printorder(draft, names.numteams);
+        if (draft.complete && formats::countallowed(names.numteams)) printorder(draft, names.numteams, traded);
     }
     if (!pictures.empty()) std::printf("Pictures: %s\n", pictures.c_str());
 }
@@ -296,16 +305,61 @@ formats::namesfile checknames(const std::string& path) {
     return names;
 }
 
-formats::roundsfile checkrounds(const std::string& path, int16_t numteams) {
+// The bytes a reader takes from a source, kept as it reads them (up to a
+// bound that any real ROUNDS.PKW stays under), so that the file is read once.
+struct recording {
+    formats::source inner;
+    std::vector<uint8_t> bytes;
+    bool whole = true;  // every byte read was kept
+};
+static constexpr size_t maxrecording = size_t(8) << 20;
+
+static size_t recordread(void* context, uint8_t* into, size_t size, bool& error) {
+    auto* record = static_cast<recording*>(context);
+    size_t got = record->inner.read(record->inner.context, into, size, error);
+    if (record->bytes.size() + got > maxrecording) record->whole = false;
+    if (record->whole) record->bytes.insert(record->bytes.end(), into, into + got);
+    return got;
+}
+
+// Which of the picks has a line that says it was traded ("7 traded from
+// team 4"): the program reads only the number, so the rest of the line is
+// the league's own note. Read in the program's pieces, from the bytes the
+// program reads.
+std::vector<bool> tradedpicks(const recording& record, size_t picks) {
+    std::vector<bool> traded;
+    if (!record.whole) return traded;
+    formats::memory bytes{record.bytes};
+    formats::textfile text = formats::opentext(formats::frommemory(bytes));
+    formats::piece piece;
+    bool countline = true;
+    while (traded.size() < picks && formats::readpiece(text, formats::roundsize, piece)) {
+        if (countline || formats::commentline(piece.c_str())) {
+            countline = false;
+            continue;
+        }
+        std::string line = piece.c_str();
+        size_t number = line.find_first_of("0123456789");
+        size_t after = number == std::string::npos ? line.size() : line.find_first_not_of("0123456789", number);
+        std::string note = after == std::string::npos ? "" : line.substr(after);
+        for (char& ch : note) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        traded.push_back(note.find("traded") != std::string::npos);
+    }
+    return traded;
+}
+
+formats::roundsfile checkrounds(const std::string& path, int16_t numteams, std::vector<bool>& traded) {
     formats::roundsfile draft;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         sayproblem(place(path, 1), "cannot be opened");
         return draft;
     }
-    draft = formats::readrounds(formats::fromstdio(file), numteams, formats::reading::everyfault);
+    recording record{formats::fromstdio(file), {}, true};
+    draft = formats::readrounds(formats::source{&record, recordread}, numteams, formats::reading::everyfault);
     std::fclose(file);
     sayrounds(path, draft, numteams);
+    if (draft.complete) traded = tradedpicks(record, draft.pickorder.size());
     return draft;
 }
 
@@ -319,17 +373,18 @@ void leaguecheck(const std::vector<std::string>& args) {
         if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
     std::string dir = args.empty() ? "." : args[0];
     auto path = [&](const char* name) { return dir == "." ? std::string(name) : joinpath(dir, name); };
-    formats::namesfile names = checknames(path("NAMES.PKW"));
+    formats::namesfile names = checknames(path(formats::filename::names));
     formats::roundsfile draft;
+    std::vector<bool> traded;
     if (names.countread && formats::countallowed(names.numteams))
-        draft = checkrounds(path("ROUNDS.PKW"), names.numteams);
+        draft = checkrounds(path(formats::filename::rounds), names.numteams, traded);
     else
-        std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path("ROUNDS.PKW").c_str());
+        std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path(formats::filename::rounds).c_str());
     std::string pictures;
-    bool lights = checkpicture(path("LIGHTS.PIC"), false, pictures);
-    bool leds = checkpicture(path("LEDNUMS.PIC"), true, pictures);
+    bool lights = checkpicture(path(formats::filename::lights), false, pictures);
+    bool leds = checkpicture(path(formats::filename::lednums), true, pictures);
     if (!lights || !leds) pictures.clear();
-    printsummary(names, draft, pictures);
+    printsummary(names, draft, pictures, traded);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");
         std::exit(1);

@@ -1,13 +1,15 @@
 // pkwtool league names and league order: write NAMES.PKW and ROUNDS.PKW.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "formats/files.h"
 #include "league/rules.h"
-#include "platform/runtime.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -28,6 +30,100 @@ static std::string outputarg(std::vector<std::string>& args) {
         if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1])))
             usage("unknown option: " + arg);
     return output;
+}
+
+// ---------------------------------------------------------------- text encoding
+
+// What the names on stdin are written in, when it is not UTF-8 (or its
+// ASCII part): "" when they can be read.
+static std::string encodingproblem(std::string_view input) {
+    if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF"))
+        return "stdin is UTF-16 text (it begins with a UTF-16 byte order mark); "
+               "save the team names as UTF-8 or plain text";
+    size_t nul = input.find('\0');
+    if (nul == std::string_view::npos) return "";
+    size_t line = 1 + size_t(std::count(input.begin(), input.begin() + long(nul), '\n'));
+    auto letter = [&](size_t at) { return at < input.size() && input[at] > ' ' && input[at] < 0x7F; };
+    bool between = (letter(nul + 1) && nul + 2 < input.size() && input[nul + 2] == '\0') ||
+                   (nul >= 2 && letter(nul - 1) && input[nul - 2] == '\0');
+    if (between)
+        return "stdin looks like UTF-16 text: NUL bytes stand between its letters (line " +
+               std::to_string(line) + "); save the team names as UTF-8 or plain text";
+    return "stdin:" + std::to_string(line) + ": has a NUL byte; team names are text, one a line";
+}
+
+// One code point of UTF-8 from text at i (moved past it), or -1 for a byte
+// that begins no well-formed character (overlong forms and surrogates
+// included).
+static int32_t nextcodepoint(std::string_view text, size_t& i) {
+    auto byte = [&](size_t at) { return at < text.size() ? uint8_t(text[at]) : uint8_t(0); };
+    uint8_t lead = byte(i);
+    int length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+               : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return -1;
+    int32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (int k = 1; k < length; k++) {
+        uint8_t next = byte(i + size_t(k));
+        if ((next & 0xC0) != 0x80) return -1;
+        code = code << 6 | (next & 0x3F);
+    }
+    static constexpr int32_t least[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+    i += size_t(length);
+    return code;
+}
+
+// A line as the user wrote it, for a message: bytes that are no UTF-8 or
+// are control characters shown as \xNN.
+static std::string shown(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t start = i;
+        int32_t code = nextcodepoint(text, i);
+        if (code >= 0x20 && code != 0x7F) {
+            out.append(text.substr(start, i - start));
+            continue;
+        }
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(text[start])));
+        out += hex;
+        if (code < 0) i = start + 1;
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- plain letters
+
+namespace {
+struct plainrange {
+    int32_t first, last;
+    const char* plain;
+};
+}  // namespace
+
+// Letters with accents and marks, and the typographic marks, that have a
+// plain form the board can show: the Latin-1 and Latin Extended-A letters.
+static constexpr plainrange plainforms[] = {
+    {0x00A0, 0x00A0, " "},  {0x00B4, 0x00B4, "'"},  {0x00C0, 0x00C5, "A"},  {0x00C6, 0x00C6, "AE"},
+    {0x00C7, 0x00C7, "C"},  {0x00C8, 0x00CB, "E"},  {0x00CC, 0x00CF, "I"},  {0x00D0, 0x00D0, "D"},
+    {0x00D1, 0x00D1, "N"},  {0x00D2, 0x00D6, "O"},  {0x00D8, 0x00D8, "O"},  {0x00D9, 0x00DC, "U"},
+    {0x00DD, 0x00DD, "Y"},  {0x00DE, 0x00DE, "TH"}, {0x00DF, 0x00DF, "SS"}, {0x00E0, 0x00E5, "A"},
+    {0x00E6, 0x00E6, "AE"}, {0x00E7, 0x00E7, "C"},  {0x00E8, 0x00EB, "E"},  {0x00EC, 0x00EF, "I"},
+    {0x00F0, 0x00F0, "D"},  {0x00F1, 0x00F1, "N"},  {0x00F2, 0x00F6, "O"},  {0x00F8, 0x00F8, "O"},
+    {0x00F9, 0x00FC, "U"},  {0x00FD, 0x00FD, "Y"},  {0x00FE, 0x00FE, "TH"}, {0x00FF, 0x00FF, "Y"},
+    {0x0100, 0x0105, "A"},  {0x0106, 0x010D, "C"},  {0x010E, 0x0111, "D"},  {0x0112, 0x011B, "E"},
+    {0x011C, 0x0123, "G"},  {0x0124, 0x0127, "H"},  {0x0128, 0x0131, "I"},  {0x0132, 0x0133, "IJ"},
+    {0x0134, 0x0135, "J"},  {0x0136, 0x0138, "K"},  {0x0139, 0x0142, "L"},  {0x0143, 0x014B, "N"},
+    {0x014C, 0x0151, "O"},  {0x0152, 0x0153, "OE"}, {0x0154, 0x0159, "R"},  {0x015A, 0x0161, "S"},
+    {0x0162, 0x0167, "T"},  {0x0168, 0x0173, "U"},  {0x0174, 0x0175, "W"},  {0x0176, 0x0178, "Y"},
+    {0x0179, 0x017E, "Z"},  {0x017F, 0x017F, "S"},  {0x02BC, 0x02BC, "'"},  {0x2010, 0x2015, "-"},
+    {0x2018, 0x2019, "'"},  {0x2026, 0x2026, "..."},
+};
+
+static const char* plainform(int32_t code) {
+    for (const plainrange& range : plainforms)
+        if (code >= range.first && code <= range.last) return range.plain;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- team names
@@ -51,37 +147,173 @@ static std::string words(const std::string& text) {
 
 static bool fitsrow(const std::string& row) { return league::namefits(row.c_str()); }
 
-// As many words on the upper row as fit, so that the place stands above the
-// nickname; empty rows when no split fits.
+// A name too long for one row, split at the space that leaves the two rows
+// nearest in length (on a tie the upper row is the longer, so the place
+// stands above the nickname); empty rows when no split fits.
 static rows splitname(const std::string& name) {
     if (fitsrow(name)) return {name, ""};
-    for (size_t space = name.rfind(' '); space != std::string::npos && space > 0; space = name.rfind(' ', space - 1)) {
+    rows best;
+    size_t bestgap = std::string::npos;
+    for (size_t space = name.find(' '); space != std::string::npos; space = name.find(' ', space + 1)) {
         rows split{name.substr(0, space), name.substr(space + 1)};
-        if (fitsrow(split.first) && fitsrow(split.second)) return split;
+        if (!fitsrow(split.first) || !fitsrow(split.second)) continue;
+        size_t gap = split.first.size() > split.second.size() ? split.first.size() - split.second.size()
+                                                              : split.second.size() - split.first.size();
+        if (gap < bestgap || (gap == bestgap && split.first.size() > best.first.size())) best = split, bestgap = gap;
     }
-    return {"", ""};
+    return best;
 }
+
+// The name in plain letters, or "" when a character has none.
+static std::string plainname(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        int32_t code = nextcodepoint(text, i);
+        if (code < 0) return "";
+        if (code < 0x80) {
+            out += char(code);
+        } else if (const char* plain = plainform(code)) {
+            out += plain;
+        } else {
+            return "";
+        }
+    }
+    return out;
+}
+
+// Why the board cannot show the characters of a line, or "": the first
+// character it lacks, with the whole name in plain letters to use instead
+// when every such character has a plain form.
+static std::string characterproblem(const std::string& line) {
+    for (size_t i = 0; i < line.size();) {
+        size_t start = i;
+        int32_t code = nextcodepoint(line, i);
+        if (code < 0) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", unsigned(uint8_t(line[start])));
+            return std::string("is not UTF-8 text: byte ") + hex + " begins no UTF-8 character; save the team names as UTF-8" +
+                   (uint8_t(line[start]) >= 0xA0 ? " (this looks like Latin-1 or Windows-1252)" : "");
+        }
+        if (code == '|' || code == '\t' || (code < 0x80 && league::boardchar(uint8_t(code)))) continue;
+        std::string what = "has '" + shown(line.substr(start, i - start)) + "', which the board lacks";
+        std::string plain = plainname(line);
+        league::upcase(plain.data());
+        plain = words(plain);
+        if (code >= 0x80 && !plain.empty() && league::firstrefused(plain.c_str()) < 0 &&
+            plain.find('|') == std::string::npos)
+            return what + ": use \"" + plain + "\"";
+        return what + "; a name may use letters, digits, space and ! ' - . :";
+    }
+    return "";
+}
+
+static std::string countof(size_t n) { return std::to_string(n) + " character" + (n == 1 ? "" : "s"); }
 
 // The rows of one input line, or a message saying why it cannot be shown.
 static std::string namerows(const std::string& line, rows& out) {
+    std::string problem = characterproblem(line);
+    if (!problem.empty()) return problem;
     std::string name = line;
-    pc::strupr(name.data());
+    league::upcase(name.data());
     size_t bar = name.find('|');
     if (bar != std::string::npos) {
         if (name.find('|', bar + 1) != std::string::npos) return "has more than one '|'";
         out = {words(name.substr(0, bar)), words(name.substr(bar + 1))};
         for (const std::string& row : {out.first, out.second})
-            if (!fitsrow(row)) return "has a row \"" + row + "\" of " + std::to_string(row.size()) + " characters; a board row holds 13";
-    } else {
-        out = splitname(words(name));
-        if (out.first.empty())
-            return "does not fit on the board: two rows of 13 characters, split at a space (a '|' in the name chooses the split)";
+            if (!fitsrow(row)) return "has a row \"" + row + "\" of " + countof(row.size()) + "; a board row holds 13";
+        return "";
     }
-    for (const std::string& row : {out.first, out.second}) {
-        int at = league::firstrefused(row.c_str());
-        if (at >= 0) return std::string("has '") + row[at] + "', which the board lacks; a name may use letters, digits, space and ! ' - . :";
+    std::string tidy = words(name);
+    out = splitname(tidy);
+    if (!out.first.empty()) return "";
+    if (tidy.size() > 2 * size_t(league::namelimit) + 1)
+        return "does not fit on the board: it has " + countof(tidy.size()) +
+               ", and two rows of 13 hold 27 (with the space between them)";
+    return "does not fit on the board: it has " + countof(tidy.size()) +
+           ", but no space splits it into two rows of at most 13 (a '|' in the name chooses the split)";
+}
+
+// Lines end in LF, CR LF or CR alone.
+static std::vector<std::string> inputlines(std::string_view input) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= input.size(); i++) {
+        if (i < input.size() && input[i] != '\n' && input[i] != '\r') continue;
+        if (i < input.size() || i > start) lines.emplace_back(input.substr(start, i - start));
+        if (i + 1 < input.size() && input[i] == '\r' && input[i + 1] == '\n') i++;
+        start = i + 1;
     }
-    return "";
+    return lines;
+}
+
+namesresult makenames(int32_t seconds, std::string_view input) {
+    namesresult result;
+    if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);  // the byte order mark Notepad writes
+    std::string encoding = encodingproblem(input);
+    if (!encoding.empty()) {
+        result.problems.push_back(encoding);
+        return result;
+    }
+    std::vector<rows> teams;
+    std::vector<std::string> lines = inputlines(input);
+    for (size_t n = 0; n < lines.size(); n++) {
+        if (trimmed(lines[n]).empty()) continue;
+        rows team;
+        std::string why = namerows(lines[n], team);
+        if (why.empty()) {
+            teams.push_back(team);
+            continue;
+        }
+        result.problems.push_back("stdin:" + std::to_string(n + 1) + ": \"" + shown(trimmed(lines[n])) + "\" " + why);
+    }
+    if (!result.problems.empty()) {
+        size_t refused = result.problems.size();
+        result.problems.push_back(std::to_string(refused) + " name" + (refused == 1 ? "" : "s") + " refused; nothing written");
+        return result;
+    }
+    if (teams.empty()) result.problems.push_back("no team names on stdin (one a line)");
+    if (teams.size() > 999) result.problems.push_back("at most 999 teams: NAMES.PKW holds the count in three characters");
+    if (!result.problems.empty()) return result;
+    result.teams = int32_t(teams.size());
+    result.text = std::to_string(seconds) + "\n" + std::to_string(teams.size()) + "\n";
+    for (const rows& team : teams) result.text += team.first + "\n" + team.second + "\n";
+    return result;
+}
+
+static std::string readstdin() {
+    std::string input;
+    char chunk[65536];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stdin)) > 0) {
+        input.append(chunk, got);
+        if (input.size() > maxnamesinput) fail("stdin holds more than 1 MiB; team names are one a line, 999 at most");
+    }
+    if (std::ferror(stdin)) fail("cannot read stdin");
+    return input;
+}
+
+// Where a file went, for the line that says what was written.
+static std::string destination(const std::string& output) {
+    return output.empty() || output == "-" ? "standard output" : output;
+}
+
+// Says what was written: on stdout, or on stderr when the file itself went there.
+static void tell(const std::string& output, const std::string& what) {
+    bool tostdout = output.empty() || output == "-";
+    std::fprintf(tostdout ? stderr : stdout, "%swrote %s to %s\n", tostdout ? "pkwtool: " : "", what.c_str(),
+                 destination(output).c_str());
+}
+
+static std::string nameswritten(const namesresult& names, int32_t seconds) {
+    return std::to_string(names.teams) + " team" + (names.teams == 1 ? "" : "s") + ", " + std::to_string(seconds) +
+           " seconds a pick,";
+}
+
+static namesresult namesorfail(int32_t seconds) {
+    namesresult names = makenames(seconds, readstdin());
+    for (size_t i = 0; i + 1 < names.problems.size(); i++) std::fprintf(stderr, "pkwtool: %s\n", names.problems[i].c_str());
+    if (!names.problems.empty()) fail(names.problems.back());
+    return names;
 }
 
 void leaguenames(const std::vector<std::string>& given) {
@@ -89,27 +321,9 @@ void leaguenames(const std::vector<std::string>& given) {
     std::string output = outputarg(args);
     if (args.size() != 1) usage("league names needs the seconds per pick (1-599); the names come on stdin");
     int32_t seconds = numberarg(args[0], 1, league::maxtimer, "the seconds per pick");
-    std::vector<rows> teams;
-    int line = 0, refused = 0;
-    for (std::string text; std::getline(std::cin, text);) {
-        line++;
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        if (trimmed(text).empty()) continue;
-        rows team;
-        std::string why = namerows(text, team);
-        if (why.empty()) {
-            teams.push_back(team);
-            continue;
-        }
-        std::fprintf(stderr, "pkwtool: stdin:%d: \"%s\" %s\n", line, trimmed(text).c_str(), why.c_str());
-        refused++;
-    }
-    if (refused) fail(std::to_string(refused) + " name" + (refused == 1 ? "" : "s") + " refused; nothing written");
-    if (teams.empty()) fail("no team names on stdin (one a line)");
-    if (teams.size() > 999) fail("at most 999 teams: NAMES.PKW holds the count in three characters");
-    std::string text = std::to_string(seconds) + "\n" + std::to_string(teams.size()) + "\n";
-    for (const rows& team : teams) text += team.first + "\n" + team.second + "\n";
-    writeoutput(output, text);
+    namesresult names = namesorfail(seconds);
+    writeoutput(output, names.text);
+    tell(output, nameswritten(names, seconds));
 }
 
 // ---------------------------------------------------------------- pick order
@@ -120,52 +334,215 @@ static bool reversedround(const std::string& style, int32_t round) {
     return round == 2 || (round >= 3 && round % 2 == 1);  // third-round reversal
 }
 
-using slot = std::pair<int32_t, int32_t>;  // round, pick within the round
+static draftorder plainorder(int32_t teams, int32_t rounds, const std::string& style) {
+    draftorder order{teams, rounds, style, {}, {}, {}};
+    for (int32_t round = 1; round <= rounds; round++)
+        for (int32_t pick = 1; pick <= teams; pick++)
+            order.holder.push_back(reversedround(style, round) ? teams + 1 - pick : pick);
+    return order;
+}
 
-static void readtrade(const std::string& arg, int32_t teams, int32_t rounds, std::map<slot, int32_t>& trades) {
-    size_t dot = arg.find('.'), equals = arg.find('=');
-    if (dot == std::string::npos || equals == std::string::npos || equals < dot)
-        usage("\"" + arg + "\" is not a style (linear, snake, trr) nor a traded pick ROUND.PICK=TEAM");
+static std::string givepick(draftorder& order, size_t index, int32_t team, const std::string& arg) {
+    int32_t round = int32_t(index) / order.teams + 1, pick = int32_t(index) % order.teams + 1;
+    if (order.holder[index] == team)
+        return "\"" + arg + "\": pick " + std::to_string(pick) + " of round " + std::to_string(round) +
+               " already belongs to team " + std::to_string(team);
+    order.traded.emplace(index, order.holder[index]);  // the first team stays
+    order.holder[index] = team;
+    return "";
+}
+
+// The numbers of a trade R?A=B, each checked against its range.
+static std::string tradenumbers(const draftorder& order, const std::string& arg, size_t mark, size_t equals,
+                                const char* second, const char* third, int32_t numbers[3]) {
     std::string what = "in \"" + arg + "\", the ";
-    int32_t round = numberarg(arg.substr(0, dot), 1, rounds, (what + "round").c_str());
-    int32_t pick = numberarg(arg.substr(dot + 1, equals - dot - 1), 1, teams, (what + "pick").c_str());
-    int32_t team = numberarg(arg.substr(equals + 1), 1, teams, (what + "team").c_str());
-    if (!trades.emplace(slot{round, pick}, team).second)
-        usage("pick " + std::to_string(round) + "." + std::to_string(pick) + " is traded twice");
+    std::string problem = numberproblem(arg.substr(0, mark), 1, order.rounds, what + "round", numbers[0]);
+    if (problem.empty())
+        problem = numberproblem(arg.substr(mark + 1, equals - mark - 1), 1, order.teams, what + second, numbers[1]);
+    if (problem.empty()) problem = numberproblem(arg.substr(equals + 1), 1, order.teams, what + third, numbers[2]);
+    return problem;
+}
+
+// R.P=T: pick P of round R goes to team T.
+static std::string tradebypick(draftorder& order, const std::string& arg, size_t dot, size_t equals) {
+    int32_t n[3];
+    std::string problem = tradenumbers(order, arg, dot, equals, "pick", "team", n);
+    if (!problem.empty()) return problem;
+    size_t index = size_t(n[0] - 1) * size_t(order.teams) + size_t(n[1] - 1);
+    if (!order.named.emplace(index, arg).second)
+        return "pick " + std::to_string(n[0]) + "." + std::to_string(n[1]) + " is traded twice (\"" +
+               order.named[index] + "\" and \"" + arg + "\")";
+    return givepick(order, index, n[2], arg);
+}
+
+// R:FROM=TO: the pick team FROM holds in round R goes to team TO. Trades are
+// made in the order given, so a pick may pass on again.
+static std::string tradebyteam(draftorder& order, const std::string& arg, size_t colon, size_t equals) {
+    int32_t n[3];
+    std::string problem = tradenumbers(order, arg, colon, equals, "team giving the pick", "team receiving it", n);
+    if (!problem.empty()) return problem;
+    int32_t round = n[0], from = n[1], to = n[2];
+    if (from == to) return "\"" + arg + "\": team " + std::to_string(to) + " already has its pick in round " + std::to_string(round);
+    size_t first = size_t(round - 1) * size_t(order.teams);
+    std::vector<size_t> held;
+    for (size_t i = first; i < first + size_t(order.teams); i++)
+        if (order.holder[i] == from) held.push_back(i);
+    if (held.empty()) return "\"" + arg + "\": team " + std::to_string(from) + " holds no pick in round " + std::to_string(round);
+    if (held.size() > 1) {
+        std::string picks;
+        for (size_t i : held) picks += (picks.empty() ? "" : ", ") + std::to_string(i - first + 1);
+        return "\"" + arg + "\": team " + std::to_string(from) + " holds picks " + picks + " of round " +
+               std::to_string(round) + "; name one as " + std::to_string(round) + ".PICK=TEAM";
+    }
+    return givepick(order, held[0], to, arg);
+}
+
+static std::string maketrade(draftorder& order, const std::string& arg) {
+    size_t equals = arg.find('='), dot = arg.find('.'), colon = arg.find(':');
+    if (equals != std::string::npos && dot < equals && colon == std::string::npos) return tradebypick(order, arg, dot, equals);
+    if (equals != std::string::npos && colon < equals && dot == std::string::npos) return tradebyteam(order, arg, colon, equals);
+    return "\"" + arg + "\" is not a style (linear, snake, trr) nor a trade: ROUND.PICK=TEAM or ROUND:FROM=TO";
+}
+
+std::string makeorder(int32_t teams, int32_t rounds, const std::string& style, const std::vector<std::string>& trades,
+                      draftorder& order) {
+    order = plainorder(teams, rounds, style);
+    for (const std::string& trade : trades) {
+        std::string problem = maketrade(order, trade);
+        if (!problem.empty()) return problem;
+    }
+    return "";
+}
+
+static bool styleword(const std::string& arg) {
+    return arg == "linear" || arg == "snake" || arg == "trr" || arg == "third-round-reversal";
+}
+
+// ROUNDS.PKW: the round count, then each round after a comment line; a
+// traded pick notes the team it came from after its number (the program
+// reads only the number).
+std::string ordertext(const draftorder& order) {
+    std::string text = std::to_string(order.rounds) + "\n";
+    for (size_t i = 0; i < order.holder.size(); i++) {
+        if (i % size_t(order.teams) == 0) text += "* Round " + std::to_string(i / size_t(order.teams) + 1) + "\n";
+        text += std::to_string(order.holder[i]);
+        auto trade = order.traded.find(i);
+        if (trade != order.traded.end()) text += " traded from team " + std::to_string(trade->second);
+        text += "\n";
+    }
+    return text;
+}
+
+struct orderargs {
+    int32_t teams = 0, rounds = 0;
+    std::string style = "snake";
+    std::vector<std::string> trades;
+};
+
+static orderargs readorderargs(const std::vector<std::string>& args) {
+    if (args.size() < 2) usage("league order needs the number of teams and of rounds");
+    orderargs given;
+    given.teams = numberarg(args[0], 1, league::maxpicks, "the number of teams");
+    given.rounds = numberarg(args[1], 1, league::maxpicks, "the number of rounds");
+    if (!league::picksallowed(given.teams * given.rounds))
+        usage(std::to_string(given.teams) + " teams and " + std::to_string(given.rounds) + " rounds make " +
+              std::to_string(given.teams * given.rounds) + " picks; a draft has at most 32767");
+    for (size_t i = 2; i < args.size(); i++) {
+        if (styleword(args[i]))
+            given.style = args[i] == "third-round-reversal" ? "trr" : args[i];
+        else
+            given.trades.push_back(args[i]);
+    }
+    return given;
+}
+
+static draftorder orderorfail(const orderargs& given) {
+    draftorder order;
+    std::string problem = makeorder(given.teams, given.rounds, given.style, given.trades, order);
+    if (!problem.empty()) usage(problem);
+    return order;
+}
+
+static std::string orderwritten(const orderargs& given, const draftorder& order) {
+    size_t traded = order.traded.size();
+    return std::to_string(given.rounds) + " round" + (given.rounds == 1 ? "" : "s") + " of " +
+           std::to_string(given.teams) + " team" + (given.teams == 1 ? "" : "s") + " (" + given.style + " order, " +
+           std::to_string(order.holder.size()) + " picks" +
+           (traded ? ", " + std::to_string(traded) + " traded" : "") + ")";
 }
 
 void leagueorder(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     std::string output = outputarg(args);
-    if (args.size() < 2) usage("league order needs the number of teams and of rounds");
-    int32_t teams = numberarg(args[0], 1, league::maxpicks, "the number of teams");
-    int32_t rounds = numberarg(args[1], 1, league::maxpicks, "the number of rounds");
-    if (!league::picksallowed(teams * rounds))
-        usage(std::to_string(teams) + " teams and " + std::to_string(rounds) + " rounds make " +
-              std::to_string(teams * rounds) + " picks; a draft has at most 32767");
+    orderargs order = readorderargs(args);
+    draftorder made = orderorfail(order);
+    writeoutput(output, ordertext(made));
+    tell(output, orderwritten(order, made));
+}
+
+// ---------------------------------------------------------------- a new league
+
+namespace {
+struct newargs {
+    std::string dir;
+    int32_t seconds = 90, rounds = 15;
     std::string style = "snake";
-    std::map<slot, int32_t> trades;
-    for (size_t i = 2; i < args.size(); i++) {
+};
+}  // namespace
+
+static newargs readnewargs(const std::vector<std::string>& args) {
+    newargs given;
+    std::vector<std::string> folders;
+    for (size_t i = 0; i < args.size(); i++) {
         const std::string& arg = args[i];
-        if (arg == "linear" || arg == "snake" || arg == "trr" || arg == "third-round-reversal")
-            style = arg == "third-round-reversal" ? "trr" : arg;
-        else
-            readtrade(arg, teams, rounds, trades);
+        bool option = arg == "--seconds" || arg == "--rounds" || arg == "--order";
+        if (option && i + 1 == args.size()) usage(arg + " needs a value");
+        if (arg == "--seconds") given.seconds = numberarg(args[++i], 1, league::maxtimer, "the seconds per pick");
+        else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, league::maxpicks, "the number of rounds");
+        else if (arg == "--order") given.style = args[++i];
+        else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
+        else folders.push_back(arg);
     }
-    std::string text = std::to_string(rounds) + "\n";
-    for (int32_t round = 1; round <= rounds; round++) {
-        text += "* Round " + std::to_string(round) + "\n";
-        for (int32_t pick = 1; pick <= teams; pick++) {
-            int32_t team = reversedround(style, round) ? teams + 1 - pick : pick;
-            auto trade = trades.find(slot{round, pick});
-            if (trade == trades.end() || trade->second == team) {
-                text += std::to_string(team) + "\n";
-                continue;
-            }
-            text += std::to_string(trade->second) + " traded from team " + std::to_string(team) + "\n";
-        }
+    if (folders.size() != 1) usage("league new needs one folder for the league; the team names come on stdin");
+    if (given.style == "third-round-reversal") given.style = "trr";
+    if (given.style != "snake" && given.style != "linear" && given.style != "trr")
+        usage("--order must be snake, linear or trr, not \"" + given.style + "\"");
+    given.dir = folders[0];
+    return given;
+}
+
+// A league folder already made is never written over: its files may hold
+// a league's own changes or pictures.
+static void refuseexisting(const std::string& dir) {
+    for (const char* name : formats::filename::all) {
+        std::error_code error;
+        if (std::filesystem::symlink_status(joinpath(dir, name), error).type() != std::filesystem::file_type::not_found)
+            fail(joinpath(dir, name) + ": already there; league new makes a new league and writes over nothing "
+                 "(use league names, league order or pictures make to replace one file)");
     }
-    writeoutput(output, text);
+}
+
+void leaguenew(const std::vector<std::string>& args) {
+    newargs given = readnewargs(args);
+    refuseexisting(given.dir);
+    namesresult names = namesorfail(given.seconds);
+    orderargs order{names.teams, given.rounds, given.style, {}};
+    if (!league::picksallowed(order.teams * order.rounds))
+        usage(std::to_string(order.teams) + " teams and " + std::to_string(order.rounds) + " rounds make " +
+              std::to_string(order.teams * order.rounds) + " picks; a draft has at most 32767 (--rounds sets the rounds)");
+    draftorder made = orderorfail(order);
+    makedirectory(given.dir);
+    std::string rounds = ordertext(made);
+    std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
+    std::string namespath = joinpath(given.dir, formats::filename::names), roundspath = joinpath(given.dir, formats::filename::rounds);
+    writefiles({{namespath, textbytes(names.text)}, {roundspath, textbytes(rounds)},
+                {joinpath(given.dir, formats::filename::lights), lights}, {joinpath(given.dir, formats::filename::lednums), leds}});
+    tell(namespath, nameswritten(names, given.seconds));
+    tell(roundspath, orderwritten(order, made));
+    std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, formats::filename::lights).c_str(),
+                joinpath(given.dir, formats::filename::lednums).c_str());
+    std::fflush(stdout);
+    leaguecheck({given.dir});
 }
 
 }  // namespace tool

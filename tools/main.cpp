@@ -18,9 +18,11 @@ constexpr const char* overview =
     "  pictures make DIR                 write our LIGHTS.PIC and LEDNUMS.PIC into DIR\n"
     "  pictures export FILE.PIC DIR      every image of a picture file as PNG, plus picture.txt\n"
     "  pictures import DIR FILE.PIC      build a picture file back from an exported DIR\n"
-    "  league check [DIR]                check NAMES.PKW and ROUNDS.PKW as Pickwatch reads them\n"
+    "  league check [DIR]                check the four files as Pickwatch reads them\n"
+    "  league new DIR [--seconds N] [--rounds N] [--order STYLE]\n"
+    "                                    make a whole league in DIR from team names on stdin\n"
     "  league names SECONDS [-o FILE]    write NAMES.PKW from team names on stdin\n"
-    "  league order TEAMS ROUNDS [STYLE] [R.P=T ...] [-o FILE]\n"
+    "  league order TEAMS ROUNDS [STYLE] [TRADE ...] [-o FILE]\n"
     "                                    write ROUNDS.PKW: linear, snake or trr order\n"
     "\n"
     "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
@@ -66,26 +68,42 @@ const command commands[] = {
     {"league", "check", tool::leaguecheck,
      "usage: pkwtool league check [DIR]\n"
      "\n"
-     "Reads DIR/NAMES.PKW and DIR/ROUNDS.PKW (DIR defaults to the current folder)\n"
-     "exactly as Pickwatch does, and reports on stderr every problem it finds, each\n"
-     "as FILE:LINE: (lines counted from 1), not only the first one as Pickwatch does.\n"
-     "Notes point out what is accepted but may not be meant. Then it prints a\n"
-     "summary on stdout: time per pick, every team's two rows as the board shows\n"
-     "them, rounds, picks per team and the order round by round.\n"
+     "Reads the four files in DIR (NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC, LEDNUMS.PIC;\n"
+     "DIR defaults to the current folder) exactly as Pickwatch does, and reports on\n"
+     "stderr every problem it finds, each as FILE:LINE: (lines counted from 1), not\n"
+     "only the first one as Pickwatch does. Notes point out what is accepted but may\n"
+     "not be meant. Then it prints a summary on stdout: time per pick, every team's\n"
+     "two rows as the board shows them, rounds, picks per team, the order round by\n"
+     "round (a traded pick, whose line says \"traded\", marked with *) and the pictures.\n"
      "Exit code 0 when Pickwatch would accept the files, 1 otherwise.\n"},
+    {"league", "new", tool::leaguenew,
+     "usage: pkwtool league new DIR [--seconds N] [--rounds N] [--order snake|linear|trr] < teams.txt\n"
+     "\n"
+     "Makes a whole league in DIR (made if missing): NAMES.PKW from the team names on\n"
+     "stdin (one a line, in draft order, as league names reads them), ROUNDS.PKW for\n"
+     "that many teams (as league order writes it), and Pickwatch's own LIGHTS.PIC and\n"
+     "LEDNUMS.PIC. Then it checks the folder as league check does and prints the\n"
+     "summary. --seconds is the time per pick (1-599, default 90), --rounds the\n"
+     "number of rounds (default 15), --order the order of the rounds (default\n"
+     "snake). Files already in DIR are never written over: the command stops before\n"
+     "writing anything. Trades are added with league order afterwards.\n"},
     {"league", "names", tool::leaguenames,
      "usage: pkwtool league names SECONDS [-o FILE]\n"
      "\n"
      "Writes a NAMES.PKW for a time per pick of SECONDS (1-599) and the team names\n"
-     "read from stdin, one a line, in team order (blank lines are skipped). A name\n"
-     "of up to 13 characters takes the upper row; a longer one is split at a space:\n"
-     "as many words on the upper row as fit, the rest on the lower. Put a '|' in a\n"
-     "name to choose the split yourself (\"Bay|Gulls\"). Letters, digits, space and\n"
+     "read from stdin, one a line, in team order (blank lines are skipped). The\n"
+     "names are read as UTF-8 (a byte order mark and CR LF line ends are fine). A\n"
+     "name of up to 13 characters takes the upper row; a longer one is split at the\n"
+     "space that leaves the two rows nearest in length. Put a '|' in a name to\n"
+     "choose the split yourself (\"Bay|Gulls\"). Letters, digits, space and\n"
      "! ' - . : are allowed; letters are written in capitals, as the board shows\n"
-     "them. A name that does not fit or has another character is refused. The file\n"
-     "goes to stdout, or to FILE (replaced only when everything is right).\n"},
+     "them; for a letter with an accent the message gives the plain name to use.\n"
+     "A name that does not fit or has another character is refused, and nothing is\n"
+     "written. The file goes to stdout (or with -o -), or to FILE (replaced only\n"
+     "when everything is right). A line says what was written: on stderr, or on\n"
+     "stdout when the file went to FILE.\n"},
     {"league", "order", tool::leagueorder,
-     "usage: pkwtool league order TEAMS ROUNDS [STYLE] [R.P=T ...] [-o FILE]\n"
+     "usage: pkwtool league order TEAMS ROUNDS [STYLE] [R.P=T | R:FROM=TO ...] [-o FILE]\n"
      "\n"
      "Writes a ROUNDS.PKW for TEAMS teams and ROUNDS rounds, with a comment line\n"
      "(\"* Round N\") before every round. STYLE is one of:\n"
@@ -93,8 +111,12 @@ const command commands[] = {
      "  snake    odd rounds run 1 to TEAMS, even rounds TEAMS to 1 (the default)\n"
      "  trr      snake with third-round reversal: round 3 runs like round 2, and\n"
      "           the rounds alternate from there\n"
-     "A traded pick is given as R.P=T: pick P of round R (both from 1) goes to team\n"
-     "T; the line notes the team it came from. The file goes to stdout, or to FILE.\n"},
+     "A traded pick is given as R.P=T, pick P of round R (both from 1) goes to team\n"
+     "T, or as R:FROM=TO, the pick team FROM holds in round R goes to team TO. Trades\n"
+     "are made in the order given; a trade that gives a team the pick it already\n"
+     "holds is refused. A traded pick's line notes the team it first belonged to\n"
+     "(\"7 traded from team 4\"; Pickwatch reads only the number). The file goes to\n"
+     "stdout (or with -o -), or to FILE.\n"},
 };
 
 // ---------------------------------------------------------------- dispatch
@@ -123,6 +145,8 @@ int main(int argc, char** argv) {
         }
         if (args[1] != cmd.name) continue;
         std::vector<std::string> rest(args.begin() + 2, args.end());
+        std::string chosen = args[0] + " " + args[1];
+        tool::command = chosen.c_str();
         if (wantshelp(rest)) {
             std::fputs(cmd.help, stdout);
             return 0;

@@ -2,8 +2,13 @@
 // and the two league files).
 #pragma once
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/pictures.h"
@@ -16,21 +21,47 @@ namespace tool {
 // A fault in the user's files or data: message on stderr, exit code 1.
 [[noreturn]] void fail(const std::string& message);
 // A command line that cannot be run: message and a hint on stderr, exit code 2.
+// The hint names the command's own help once one is chosen ("league order").
+extern const char* command;
 [[noreturn]] void usage(const std::string& message);
 
 // ---------------------------------------------------------------- files
 
-std::vector<uint8_t> readbytes(const std::string& path);
-// Writes the whole file or ends the program; an existing file is replaced
-// only once the new one is complete.
+// No file pkwtool reads is larger: the largest picture file the program
+// loads is a 64 MiB glyph table, and picture.txt writes its bytes as hex.
+inline constexpr uint64_t maxinput = uint64_t(256) << 20;
+// The whole file, or "" and a message when it cannot be read or is larger than limit.
+std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = maxinput);
+std::vector<uint8_t> readbytes(const std::string& path);  // or fail()
+
+// A file written but not yet in place: its bytes wait in a temporary file
+// beside the target (the file a link names).
+struct pendingfile {
+    std::string target, temporary;
+    bool existed = false;
+    std::filesystem::perms perms{};
+};
+// Checks the target (a regular file that may be written, or none) and writes
+// the temporary file. Returns "" or what stands in the way.
+std::string preparefile(const std::string& path, std::span<const uint8_t> bytes, pendingfile& out);
+// Renames every prepared file over its target, all or none. Returns "" or why not.
+std::string commitfiles(std::span<pendingfile> files);
+void discardfiles(std::span<pendingfile> files);
+
+// Writes the files, every one or none, or ends the program with why not.
+void writefiles(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& files);
+// Writes one file ("-": standard output), or ends the program.
 void writebytes(const std::string& path, std::span<const uint8_t> bytes);
 void writetext(const std::string& path, const std::string& text);
 // Writes to the file, or to stdout when path is empty or "-".
 void writeoutput(const std::string& path, const std::string& text);
+std::span<const uint8_t> textbytes(const std::string& text);
 void makedirectory(const std::string& path);
 std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);
-// A whole number in [low, high], or usage() naming what it is.
+// A whole number in [low, high]: "" and the value, or a message naming what it is.
+std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
+// The same, or usage() with the message.
 int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char* what);
 
 // ---------------------------------------------------------------- images
@@ -71,6 +102,55 @@ indexed drawcolon();
 picturefile lightsfile();
 picturefile lednumsfile();
 
+// ---------------------------------------------------------------- league files
+
+// NAMES.PKW made from team names (UTF-8, one a line): its text, or the
+// problems, one a message, the last saying that nothing was written.
+inline constexpr size_t maxnamesinput = size_t(1) << 20;
+struct namesresult {
+    std::string text;
+    int32_t teams = 0;
+    std::vector<std::string> problems;
+};
+namesresult makenames(int32_t seconds, std::string_view input);
+
+// ROUNDS.PKW for a draft: teams x rounds picks in a style (linear, snake,
+// trr), then the trades (R.P=T, R:FROM=TO) made in order. Returns "" and the
+// file's text, or what is wrong with the first trade that cannot be made.
+struct draftorder {
+    int32_t teams = 0, rounds = 0;
+    std::string style;
+    std::vector<int32_t> holder;                  // the team of every pick, in draft order
+    std::map<size_t, int32_t> traded;             // pick index to the team it first belonged to
+    std::map<size_t, std::string> named;          // pick index to the R.P=T that named it
+};
+std::string makeorder(int32_t teams, int32_t rounds, const std::string& style,
+                      const std::vector<std::string>& trades, draftorder& order);
+std::string ordertext(const draftorder& order);
+
+// ---------------------------------------------------------------- export and import
+
+// A picture file as picture.txt and the PNGs it names, with notes on what
+// the PNGs cannot show.
+struct exported {
+    std::string text;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> images;  // file name, PNG bytes
+    std::vector<std::string> notes;
+};
+exported exportpicture(const picturefile& picture);
+
+// Gives the bytes of a PNG that picture.txt names: "" or why it cannot.
+using imagereader = std::function<std::string(const std::string& name, std::vector<uint8_t>& bytes)>;
+// The picture file that picture.txt (named path in messages) and its PNGs
+// make, or the first problem, which names its line; notes on images larger
+// than their place on the screen.
+struct imported {
+    picturefile picture;
+    std::vector<std::string> notes;
+    std::string problem;
+};
+imported importpicture(std::string_view text, const std::string& path, const imagereader& readimage);
+
 // ---------------------------------------------------------------- commands
 
 void picturesmake(const std::vector<std::string>& args);
@@ -78,6 +158,7 @@ void picturesexport(const std::vector<std::string>& args);
 void picturesimport(const std::vector<std::string>& args);
 void leaguecheck(const std::vector<std::string>& args);
 void leaguenames(const std::vector<std::string>& args);
+void leaguenew(const std::vector<std::string>& args);
 void leagueorder(const std::vector<std::string>& args);
 
 }  // namespace tool

@@ -30,6 +30,8 @@ int16_t filenumber(const char* text);
 // The number as written: its sign and digits as atol reads them ("" when none).
 std::string writtennumber(const char* text);
 
+// Letters a-z to A-Z, as the board shows them; nothing else changes.
+void upcase(char* text);
 // A name line made ready for its tests: upper case, the last line feed cut.
 void tidyname(char* text);
 void tidyname(std::string& text);

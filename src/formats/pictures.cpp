@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/files.h"
+
 namespace formats {
 
 // ---------------------------------------------------------------- palette record
@@ -98,7 +100,7 @@ std::vector<uint8_t> picturebytes(const picturefile& picture) {
 
 // ---------------------------------------------------------------- reading
 
-const char* picturename(bool leds) { return leds ? "LEDNUMS.PIC" : "LIGHTS.PIC"; }
+const char* picturename(bool leds) { return leds ? filename::lednums : filename::lights; }
 
 namespace {
 

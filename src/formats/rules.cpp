@@ -38,9 +38,13 @@ std::string writtennumber(const char* text) {
 
 // ---------------------------------------------------------------- name lines
 
-void tidyname(char* text) {
+void upcase(char* text) {
     for (char* p = text; *p; p++)
         if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
+}
+
+void tidyname(char* text) {
+    upcase(text);
     if (char* lineend = std::strrchr(text, '\n')) *lineend = '\0';
 }
 

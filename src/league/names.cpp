@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "draft/draftstate.h"
+#include "formats/files.h"
 #include "league/files.h"
 #include "league/league.h"
 
 void loadnames() {
-    pc::FILE* file = pc::fopen("NAMES.PKW", "rb");
+    pc::FILE* file = pc::fopen(formats::filename::names, "rb");
     if (!file) {
         std::printf("\nCould not open NAMES.PKW\n");
         pc::exit(0);

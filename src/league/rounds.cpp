@@ -3,11 +3,12 @@
 #include <cstring>
 
 #include "draft/draftstate.h"
+#include "formats/files.h"
 #include "league/files.h"
 #include "league/league.h"
 
 void loadrounds() {
-    pc::FILE* file = pc::fopen("ROUNDS.PKW", "rb");
+    pc::FILE* file = pc::fopen(formats::filename::rounds, "rb");
     if (!file) {
         std::printf("\nCould not open ROUNDS.PKW\n");
         pc::exit(0);

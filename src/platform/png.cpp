@@ -1,6 +1,6 @@
 // PNG files through libpng. libpng reports a fault by calling our error
 // function, which keeps the reason and jumps back to the setjmp of the call
-// that was running; nothing with a destructor lives between the two.
+// that was running; nothing with a destructor is made between the two.
 #include "platform/png.h"
 
 #include <png.h>
@@ -8,15 +8,13 @@
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace png {
 
-// The largest picture read accepts, so that a crafted header cannot ask
-// for more memory than a screen-sized tool ever needs.
+// The longest side read accepts, so that a crafted header cannot ask for
+// more memory than a screen-sized tool ever needs.
 static constexpr uint32_t maxside = 100000;
-static constexpr uint64_t maxpixels = uint64_t(1) << 26;
 
 // ---------------------------------------------------------------- errors
 
@@ -26,11 +24,6 @@ struct failure {
 };
 }  // namespace
 
-[[noreturn]] static void fail(const char* path, const char* action, const char* reason) {
-    std::fprintf(stderr, "%s: cannot %s PNG: %s\n", path, action, reason);
-    std::exit(1);
-}
-
 static void onerror(png_structp png, png_const_charp message) {
     auto* fault = static_cast<failure*>(png_get_error_ptr(png));
     std::snprintf(fault->reason, sizeof fault->reason, "%s", message);
@@ -39,20 +32,18 @@ static void onerror(png_structp png, png_const_charp message) {
 
 static void onwarning(png_structp, png_const_charp) {}
 
-// ---------------------------------------------------------------- write
-
-static void checkpicture(const char* path, const image& picture) {
-    if (picture.width == 0 || picture.height == 0) fail(path, "write", "the picture has no pixels");
-    if (picture.rgb.size() != uint64_t(picture.width) * picture.height * 3)
-        fail(path, "write", "the picture's pixel data does not match its width and height");
+static std::string message(const char* path, const char* action, const std::string& reason) {
+    return std::string(path) + ": cannot " + action + " PNG: " + reason;
 }
 
-// Closes and removes a half-written file, then reports the fault.
-[[noreturn]] static void abandonwrite(const char* path, std::FILE* file, const char* reason) {
-    std::fclose(file);
-    std::remove(path);
-    fail(path, "write", reason);
+// ---------------------------------------------------------------- encode
+
+static void appendbytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
 }
+
+static void flushnothing(png_structp) {}
 
 // The one layout of every PNG written: 8-bit RGB, rows top first.
 static void writepicture(png_structp png, png_infop info, const image& picture) {
@@ -63,45 +54,6 @@ static void writepicture(png_structp png, png_infop info, const image& picture) 
     for (uint32_t y = 0; y < picture.height; y++) png_write_row(png, picture.rgb.data() + y * rowbytes);
     png_write_end(png, nullptr);
 }
-
-static void writestream(const char* path, std::FILE* file, const image& picture) {
-    failure fault{};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &fault, onerror, onwarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        abandonwrite(path, file, "out of memory");
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        abandonwrite(path, file, fault.reason);
-    }
-    png_init_io(png, file);
-    writepicture(png, info, picture);
-    png_destroy_write_struct(&png, &info);
-}
-
-void write(const char* path, const image& picture) {
-    checkpicture(path, picture);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) fail(path, "write", std::strerror(errno));
-    writestream(path, file, picture);
-    if (std::ferror(file)) abandonwrite(path, file, "write error");
-    if (std::fclose(file) != 0) {
-        int error = errno;
-        std::remove(path);
-        fail(path, "write", std::strerror(error));
-    }
-}
-
-// ---------------------------------------------------------------- encode in memory
-
-static void appendbytes(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-static void flushnothing(png_structp) {}
 
 std::vector<uint8_t> encode(const image& picture) {
     std::vector<uint8_t> out;
@@ -126,14 +78,38 @@ std::vector<uint8_t> encode(const image& picture) {
     return out;
 }
 
+// ---------------------------------------------------------------- write
+
+std::string write(const char* path, const image& picture) {
+    if (picture.width == 0 || picture.height == 0) return message(path, "write", "the picture has no pixels");
+    std::vector<uint8_t> bytes = encode(picture);
+    if (bytes.empty()) return message(path, "write", "the picture's pixels cannot be encoded");
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return message(path, "write", std::strerror(errno));
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    int error = errno;
+    if (std::fclose(file) != 0 && written) written = false, error = errno;
+    return written ? "" : message(path, "write", std::strerror(error));
+}
+
 // ---------------------------------------------------------------- read
 
-static void checksignature(const char* path, std::FILE* file) {
-    png_byte signature[8];
-    if (std::fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        std::fclose(file);
-        fail(path, "read", "not a PNG file");
-    }
+namespace {
+struct memoryreader {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+};
+}  // namespace
+
+static void readbytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* from = static_cast<memoryreader*>(png_get_io_ptr(png));
+    if (from->bytes.size() - from->at < length) png_error(png, "the file ends too early");
+    std::memcpy(data, from->bytes.data() + from->at, length);
+    from->at += length;
+}
+
+static bool signature(std::span<const uint8_t> bytes) {
+    return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
 // Asks libpng for 8-bit RGB rows whatever the file holds.
@@ -145,47 +121,90 @@ static int setrgbtransforms(png_structp png) {
     return png_set_interlace_handling(png);
 }
 
-static void readstream(const char* path, std::FILE* file, image& picture) {
+static std::string toolarge(uint32_t width, uint32_t height, uint64_t limit) {
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+           " pixels, more than the " + std::to_string(limit) + " allowed";
+}
+
+// Reads the header, and the pixels too when out is given. On a fault fills
+// reason and returns false.
+static bool readpng(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height, image* out,
+                    uint64_t limit, std::string& reason) {
+    if (!signature(bytes)) {
+        reason = "not a PNG file";
+        return false;
+    }
     failure fault{};
+    memoryreader from{bytes, 8};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &fault, onerror, onwarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        std::fclose(file);
-        fail(path, "read", "out of memory");
+        reason = "out of memory";
+        return false;
     }
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        fail(path, "read", fault.reason);
+        reason = fault.reason;
+        return false;
     }
-    png_init_io(png, file);
+    png_set_read_fn(png, &from, readbytes);
     png_set_sig_bytes(png, 8);
     png_set_user_limits(png, maxside, maxside);
     png_read_info(png, info);
-    int passes = setrgbtransforms(png);
-    png_read_update_info(png, info);
-    uint32_t width = png_get_image_width(png, info), height = png_get_image_height(png, info);
-    if (uint64_t(width) * height > maxpixels) png_error(png, "picture too large");
-    if (png_get_rowbytes(png, info) != size_t(width) * 3) png_error(png, "unexpected pixel layout");
-    picture.width = width;
-    picture.height = height;
-    picture.rgb.assign(size_t(width) * height * 3, 0);
-    for (int pass = 0; pass < passes; pass++)
-        for (uint32_t y = 0; y < height; y++)
-            png_read_row(png, picture.rgb.data() + size_t(y) * width * 3, nullptr);
-    png_read_end(png, nullptr);
+    width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (out) {
+        if (uint64_t(width) * height > limit) {
+            std::snprintf(fault.reason, sizeof fault.reason, "%s", toolarge(width, height, limit).c_str());
+            png_longjmp(png, 1);
+        }
+        int passes = setrgbtransforms(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != size_t(width) * 3) png_error(png, "unexpected pixel layout");
+        out->width = width;
+        out->height = height;
+        out->rgb.assign(size_t(width) * height * 3, 0);
+        for (int pass = 0; pass < passes; pass++)
+            for (uint32_t y = 0; y < height; y++)
+                png_read_row(png, out->rgb.data() + size_t(y) * width * 3, nullptr);
+        png_read_end(png, nullptr);
+    }
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
-image read(const char* path) {
+std::string readheader(std::span<const uint8_t> bytes, uint32_t& width, uint32_t& height) {
+    std::string reason;
+    return readpng(bytes, width, height, nullptr, 0, reason) ? "" : reason;
+}
+
+std::string decode(std::span<const uint8_t> bytes, image& out, uint64_t limit) {
+    uint32_t width = 0, height = 0;
+    std::string reason;
+    out = image{};
+    if (readpng(bytes, width, height, &out, limit, reason)) return "";
+    out = image{};
+    return reason;
+}
+
+std::string read(const char* path, image& out, uint64_t limit) {
     std::FILE* file = std::fopen(path, "rb");
-    if (!file) fail(path, "read", std::strerror(errno));
-    checksignature(path, file);
-    image picture;
-    readstream(path, file, picture);
+    if (!file) return message(path, "read", std::strerror(errno));
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    size_t got;
+    // Room for the largest picture allowed stored without compression, at
+    // 16-bit RGBA; a longer file is no picture this reads.
+    const uint64_t most = limit * 8 + (uint64_t(1) << 20);
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= most)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    bool failed = std::ferror(file);
+    int error = errno;
     std::fclose(file);
-    return picture;
+    if (failed) return message(path, "read", std::strerror(error));
+    if (bytes.size() > most) return message(path, "read", "the file is larger than any picture allowed");
+    std::string reason = decode(bytes, out, limit);
+    return reason.empty() ? "" : message(path, "read", reason);
 }
 
 }  // namespace png

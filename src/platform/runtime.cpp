@@ -1,10 +1,9 @@
-// Files read as DOS reads them, zero-filled memory, and the string helpers.
+// Files found and read as on DOS, and zero-filled memory.
 #include "platform/runtime.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -54,61 +53,23 @@ static bool regularfile(const std::string& path) {
 
 struct FILE {
     std::FILE* stream;
-    bool textmode;
     bool atend;  // the end-of-file indicator
 };
 
-static constexpr int ctrlz = 0x1A;
-
 FILE* fopen(const char* name, const char* mode) {
-    bool binary = std::strchr(mode, 'b') != nullptr;
     if (mode[0] != 'r') return nullptr;
     std::string path = findfile(name);
     if (path.empty() || !regularfile(path)) return nullptr;
     std::FILE* stream = std::fopen(path.c_str(), "rb");
     if (!stream) return nullptr;
-    return new FILE{stream, !binary, false};
-}
-
-// The next character of the file, or EOF at its end or on a read error.
-static int nextchar(FILE* file) {
-    if (file->atend) return EOF;
-    for (;;) {
-        int ch = std::getc(file->stream);
-        if (ch == EOF || (file->textmode && ch == ctrlz)) {
-            if (ch != EOF || std::feof(file->stream)) file->atend = true;
-            return EOF;
-        }
-        if (file->textmode && ch == '\r') continue;
-        return ch;
-    }
-}
-
-// Reads up to size - 1 characters (size is at least 2), through the first
-// line feed. Null when nothing was read or the read failed.
-char* fgets(char* buffer, int size, FILE* file) {
-    int count = 0;
-    while (count < size - 1) {
-        int ch = nextchar(file);
-        if (ch == EOF) break;
-        buffer[count++] = char(ch);
-        if (ch == '\n') break;
-    }
-    buffer[count] = '\0';
-    if (count == 0 || std::ferror(file->stream)) return nullptr;
-    return buffer;
+    return new FILE{stream, false};
 }
 
 size_t fread(void* buffer, size_t size, size_t count, FILE* file) {
     if (size == 0 || count == 0) return 0;
-    uint8_t* out = static_cast<uint8_t*>(buffer);
-    size_t items = 0;
-    for (; items < count; items++)
-        for (size_t i = 0; i < size; i++) {
-            int ch = nextchar(file);
-            if (ch == EOF) return items;
-            *out++ = uint8_t(ch);
-        }
+    if (file->atend) return 0;
+    size_t items = std::fread(buffer, size, count, file->stream);
+    if (items < count && std::feof(file->stream)) file->atend = true;
     return items;
 }
 
@@ -132,26 +93,5 @@ void* farcalloc(unsigned long count, unsigned long size) {
 }
 
 void farfreeall() { farblocks.clear(); }
-
-// ---------------------------------------------------------------- strings
-
-static bool atolspace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\v' || ch == '\f' || ch == '\r';
-}
-
-int32_t atol(const char* text) {
-    while (atolspace(*text)) text++;
-    bool negative = *text == '-';
-    if (*text == '+' || *text == '-') text++;
-    uint32_t value = 0;
-    for (; *text >= '0' && *text <= '9'; text++) value = value * 10 + uint32_t(*text - '0');
-    return int32_t(negative ? 0u - value : value);
-}
-
-char* strupr(char* text) {
-    for (char* p = text; *p; p++)
-        if (*p >= 'a' && *p <= 'z') *p = char(*p - 'a' + 'A');
-    return text;
-}
 
 }  // namespace pc

@@ -1,5 +1,5 @@
-// The run-time services the program relies on: files read as DOS reads them,
-// zero-filled memory, the strings it converts, and the program's end.
+// The run-time services the program relies on: files found and read as on
+// DOS, zero-filled memory, and the program's end.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -7,12 +7,13 @@
 #include <string>
 
 #include "formats/pictures.h"
+#include "formats/files.h"
 
 namespace pc {
 
-// A file opened with mode "r" is read in DOS text mode: every carriage
-// return is dropped wherever it stands, and a byte 0x1A ends the text.
-// Mode "rb" reads the bytes as they are. Only reading is supported.
+// A file is read as its bytes stand: the league readers apply DOS text mode
+// (carriage returns dropped, Ctrl-Z ends the text) themselves, so that rule
+// lives in one place. Only reading is supported (a mode beginning with "r").
 // File names have no case, as on DOS: a name finds the file of exactly that
 // name first, else one whose name differs from it only in the case of its
 // letters. Only a regular file can be opened: a directory, a FIFO or a device
@@ -20,7 +21,6 @@ namespace pc {
 struct FILE;
 
 FILE* fopen(const char* name, const char* mode);
-char* fgets(char* buffer, int size, FILE* file);
 size_t fread(void* buffer, size_t size, size_t count, FILE* file);
 int feof(FILE* file);
 int fclose(FILE* file);
@@ -31,8 +31,7 @@ std::string findfile(const char* name);
 
 // The league's four files, as the program names them; isleaguefilename
 // compares a file name with them as DOS would, without case.
-inline constexpr std::array<const char*, 4> leaguefiles = {"NAMES.PKW", "ROUNDS.PKW", "LIGHTS.PIC",
-                                                           "LEDNUMS.PIC"};
+inline constexpr const std::array<const char*, 4>& leaguefiles = formats::filename::all;
 bool isleaguefilename(const char* name);
 
 // Zero-filled memory that lives until the program ends. A request for zero
@@ -41,11 +40,6 @@ inline constexpr uint64_t farheaplimit = formats::heaplimit;
 void* farcalloc(unsigned long count, unsigned long size);
 void farfreeall();  // gives every block back, for harnesses that rerun the program
 
-// Decimal text as atol reads it: leading white space, an optional sign, then
-// digits up to the first other character, the value wrapping in 32 bits.
-int32_t atol(const char* text);
-// Letters a-z to A-Z; nothing else changes.
-char* strupr(char* text);
 
 // Ends the program with the exit code. Standard output is flushed.
 [[noreturn]] void exit(int code);

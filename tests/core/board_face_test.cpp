@@ -112,7 +112,8 @@ TEST(Screen, AShotShowsTheGlyphsInThePalettesColours) {
     const std::string shot = (dir.path / "board.png").string(), end = (dir.path / "end.png").string();
     sim::run r = sim::runkeys(dir, "x shot:" + shot + " +1 esc +1 x", {"--screenshot", end});
     ASSERT_EQ(r.code, 0) << r.err;
-    png::image board = png::read(shot.c_str());
+    png::image board;
+    ASSERT_EQ(png::read(shot.c_str(), board), "");
     ASSERT_EQ(board.width, 640u);
     ASSERT_EQ(board.height, 350u);
     auto rgb = [&](const png::image& p, int x, int y) {
@@ -139,6 +140,7 @@ TEST(Screen, AShotShowsTheGlyphsInThePalettesColours) {
     }
     // Between the cells nothing is drawn: the mode's clear screen, value 0.
     EXPECT_EQ(rgb(board, 30, 5), ega(fixture::lightpalette[1]));
-    png::image black = png::read(end.c_str());
+    png::image black;
+    ASSERT_EQ(png::read(end.c_str(), black), "");
     for (size_t i = 0; i < black.rgb.size(); i += 997) ASSERT_EQ(black.rgb[i], 0) << i;
 }

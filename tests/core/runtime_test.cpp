@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "display/display.h"
+#include "formats/source.h"
 #include "fixtures.h"
 #include "league/league.h"
 #include "league/rules.h"
@@ -17,12 +19,18 @@
 
 namespace {
 
-// Every line fgets gives with a buffer of size, until it gives none.
-std::vector<std::string> lines(pc::FILE* file, int size) {
+// Every piece a text file gives with pieces of size, until it gives none.
+std::vector<std::string> pieces(formats::textfile& file, int size) {
     std::vector<std::string> got;
-    char buffer[64];
-    while (pc::fgets(buffer, size, file)) got.push_back(buffer);
+    formats::piece piece;
+    while (formats::readpiece(file, size, piece)) got.push_back(piece.text);
     return got;
+}
+
+std::vector<std::string> pieces(const std::string& text, int size) {
+    formats::memory bytes{{reinterpret_cast<const uint8_t*>(text.data()), text.size()}};
+    formats::textfile file = formats::opentext(formats::frommemory(bytes));
+    return pieces(file, size);
 }
 
 }  // namespace
@@ -30,28 +38,38 @@ std::vector<std::string> lines(pc::FILE* file, int size) {
 // ---------------------------------------------------------------- text mode
 
 TEST(TextMode, DropsEveryCarriageReturnWhereverItStands) {
-    fixture::folder dir;
-    dir.write("F.TXT", "A\r\rB\r\n\rC\r\n\r");
-    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(lines(file, 18), (std::vector<std::string>{"AB\n", "C\n"}));
-    EXPECT_TRUE(pc::feof(file));
-    pc::fclose(file);
+    EXPECT_EQ(pieces("A\r\rB\r\n\rC\r\n\r", 18), (std::vector<std::string>{"AB\n", "C\n"}));
 }
 
-TEST(TextMode, ACtrlZEndsTheText) {
-    fixture::folder dir;
-    dir.write("F.TXT", "12\n\x1a" "34\n");
-    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(lines(file, 18), (std::vector<std::string>{"12\n"}));
-    EXPECT_TRUE(pc::feof(file));
-    char buffer[8];
-    EXPECT_EQ(pc::fgets(buffer, 8, file), nullptr);  // and stays ended
-    pc::fclose(file);
+TEST(TextMode, ACtrlZEndsTheTextForGood) {
+    const std::string text = "12\n\x1a" "34\n";
+    formats::memory bytes{{reinterpret_cast<const uint8_t*>(text.data()), text.size()}};
+    formats::textfile file = formats::opentext(formats::frommemory(bytes));
+    EXPECT_EQ(pieces(file, 18), (std::vector<std::string>{"12\n"}));
+    EXPECT_TRUE(file.atend);
+    formats::piece piece;
+    EXPECT_FALSE(formats::readpiece(file, 8, piece));  // and stays ended
 }
 
-TEST(TextMode, BinaryModeKeepsEveryByte) {
+TEST(TextMode, ALongLineIsReadInPiecesOfSizeLessOne) {
+    EXPECT_EQ(pieces("  12\nABCDEFGH", 5), (std::vector<std::string>{"  12", "\n", "ABCD", "EFGH"}));
+}
+
+TEST(TextMode, TheEndIsSeenOnlyWhenAReadReachesIt) {
+    for (const std::string text : {"A\n", "A"}) {
+        formats::memory bytes{{reinterpret_cast<const uint8_t*>(text.data()), text.size()}};
+        formats::textfile file = formats::opentext(formats::frommemory(bytes));
+        formats::piece piece;
+        ASSERT_TRUE(formats::readpiece(file, 18, piece));
+        EXPECT_EQ(file.atend, text == "A") << text;  // a line feed ends the read before the end
+        EXPECT_FALSE(formats::readpiece(file, 18, piece));
+        EXPECT_TRUE(file.atend);
+    }
+}
+
+// ---------------------------------------------------------------- files
+
+TEST(Files, AreReadAsTheirBytesStand) {
     fixture::folder dir;
     const std::string data("\r\n\x1a\0\r", 5);
     dir.write("F.BIN", data);
@@ -66,35 +84,7 @@ TEST(TextMode, BinaryModeKeepsEveryByte) {
     pc::fclose(file);
 }
 
-TEST(TextMode, ALongLineIsReadInPiecesOfSizeLessOne) {
-    fixture::folder dir;
-    dir.write("F.TXT", "  12\nABCDEFGH");
-    pc::FILE* file = pc::fopen((dir.path / "F.TXT").c_str(), "r");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(lines(file, 5), (std::vector<std::string>{"  12", "\n", "ABCD", "EFGH"}));
-    pc::fclose(file);
-}
-
-TEST(TextMode, TheEndIsSeenOnlyWhenAReadReachesIt) {
-    fixture::folder dir;
-    dir.write("LF.TXT", "A\n");
-    dir.write("NOLF.TXT", "A");
-    char buffer[18];
-    pc::FILE* file = pc::fopen((dir.path / "LF.TXT").c_str(), "r");
-    ASSERT_NE(pc::fgets(buffer, 18, file), nullptr);
-    EXPECT_FALSE(pc::feof(file));
-    EXPECT_EQ(pc::fgets(buffer, 18, file), nullptr);
-    EXPECT_TRUE(pc::feof(file));
-    pc::fclose(file);
-
-    file = pc::fopen((dir.path / "NOLF.TXT").c_str(), "r");
-    ASSERT_NE(pc::fgets(buffer, 18, file), nullptr);
-    EXPECT_STREQ(buffer, "A");
-    EXPECT_TRUE(pc::feof(file));
-    pc::fclose(file);
-}
-
-TEST(TextMode, AShortReadGivesNoItem) {
+TEST(Files, AShortReadGivesNoItem) {
     fixture::folder dir;
     dir.write("F.BIN", std::string(5, 'x'));
     pc::FILE* file = pc::fopen((dir.path / "F.BIN").c_str(), "rb");
@@ -104,10 +94,10 @@ TEST(TextMode, AShortReadGivesNoItem) {
     pc::fclose(file);
 }
 
-TEST(TextMode, OpensOnlyFilesThatExistAndOnlyForReading) {
+TEST(Files, OpenOnlyWhenTheyExistAndOnlyForReading) {
     fixture::folder dir;
     dir.write("F.TXT", "x");
-    EXPECT_EQ(pc::fopen((dir.path / "NONE.TXT").c_str(), "r"), nullptr);
+    EXPECT_EQ(pc::fopen((dir.path / "NONE.TXT").c_str(), "rb"), nullptr);
     EXPECT_EQ(pc::fopen((dir.path / "F.TXT").c_str(), "w"), nullptr);
     EXPECT_EQ(dir.read("F.TXT"), "x");
 }
@@ -129,7 +119,7 @@ TEST(FileNumbers, ReadAsAtolThenCutTo16Bits) {
         {"4294967297", 1, 1},       {"2147483648", INT32_MIN, 0},
     };
     for (const numbercase& c : cases) {
-        EXPECT_EQ(pc::atol(c.text), c.atol) << '"' << c.text << '"';
+        EXPECT_EQ(formats::atolvalue(c.text), c.atol) << '"' << c.text << '"';
         EXPECT_EQ(league::filenumber(c.text), c.file) << '"' << c.text << '"';
     }
 }
@@ -139,14 +129,14 @@ TEST(FileNumbers, LongDigitRunsWrapModulo2To32) {
     std::string digits = "123456789012345678901234567890123456789012345678";
     uint32_t expect = 0;
     for (char ch : digits) expect = expect * 10 + uint32_t(ch - '0');
-    EXPECT_EQ(uint32_t(pc::atol(digits.c_str())), expect);
+    EXPECT_EQ(uint32_t(formats::atolvalue(digits.c_str())), expect);
 }
 
 // ---------------------------------------------------------------- strings and memory
 
-TEST(Strupr, ChangesOnlyLettersAToZ) {
+TEST(Upcase, ChangesOnlyLettersAToZ) {
     char text[] = "abz AZ 09 !'-.:\xe9\xff{`@[";
-    pc::strupr(text);
+    formats::upcase(text);
     EXPECT_STREQ(text, "ABZ AZ 09 !'-.:\xe9\xff{`@[");
 }
 
@@ -232,14 +222,14 @@ TEST(FileNames, CaseDoesNotMatterAndTheExactNameComesFirst) {
         SCOPED_TRACE(c.asked);
         if (!*c.found) {
             EXPECT_EQ(found, "");
-            EXPECT_EQ(pc::fopen(asked.c_str(), "r"), nullptr);
+            EXPECT_EQ(pc::fopen(asked.c_str(), "rb"), nullptr);
             continue;
         }
         EXPECT_EQ(std::filesystem::path(found).filename(), c.found);
-        pc::FILE* file = pc::fopen(asked.c_str(), "r");
+        pc::FILE* file = pc::fopen(asked.c_str(), "rb");
         ASSERT_NE(file, nullptr);
-        char buffer[32];
-        ASSERT_NE(pc::fgets(buffer, sizeof buffer, file), nullptr);
+        char buffer[32] = {};
+        EXPECT_EQ(pc::fread(buffer, 1, sizeof buffer - 1, file), std::strlen(c.found));
         EXPECT_STREQ(buffer, c.found);  // each file holds its own name
         pc::fclose(file);
     }

@@ -20,14 +20,19 @@ std::string scratch() {
 
 // ---------------------------------------------------------------- running
 
+// The command's standard streams go through files of a scratch folder of
+// their own, so that nothing is written into dir.
 result run(const std::string& dir, const std::string& command, const std::string& input) {
-    writefile(dir + "/.stdin", input);
-    std::string line = "cd '" + dir + "' && " + command + " <.stdin >.stdout 2>.stderr";
+    std::string streams = scratch();
+    writefile(streams + "/stdin", input);
+    std::string line = "cd '" + dir + "' && " + command + " <'" + streams + "/stdin' >'" + streams +
+                       "/stdout' 2>'" + streams + "/stderr'";
     int status = std::system(line.c_str());
     result r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readtext(dir + "/.stdout");
-    r.err = readtext(dir + "/.stderr");
+    r.out = readtext(streams + "/stdout");
+    r.err = readtext(streams + "/stderr");
+    std::filesystem::remove_all(streams);
     return r;
 }
 

@@ -66,7 +66,7 @@ TEST(LeagueCheck, AcceptsTheSampleLeagueAndSummarisesIt) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const char* line : {"Time per pick: 90 seconds (1:30)\n", "Teams: 12\n",
-                             "    1  |COPPER VALLEY|  15 picks\n       |    FOXES    |\n",
+                             "    1  |    COPPER   |  15 picks\n       | VALLEY FOXES|\n",
                              "    4  | ASHFORD OWLS|  15 picks\n       |             |\n", "Rounds: 15\n",
                              "Round 1: 1 2 3 4 5 6 7 8 9 10 11 12\n", "Round 2: 12 11 10 9 8 7 6 5 4 3 2 1\n",
                              "Round 15: 1 2 3 4 5 6 7 8 9 10 11 12\n",

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -10,6 +14,8 @@
 #include "tests/tools/helpers.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
@@ -29,13 +35,17 @@ struct namecase {
 const namecase splits[] = {
     {"Ashford Owls", "ASHFORD OWLS", ""},                 // fits one row
     {"Ironwood Elks", "IRONWOOD ELKS", ""},               // exactly 13
-    {"Copper Valley Foxes", "COPPER VALLEY", "FOXES"},    // as many words up top as fit
+    {"Copper Valley Foxes", "COPPER", "VALLEY FOXES"},    // the rows as near in length as may be
+    {"Kettle Creek Otters", "KETTLE CREEK", "OTTERS"},    // a tie: the upper row is the longer
+    {"Lantern Bay Gulls", "LANTERN", "BAY GULLS"},
     {"Juniper Hollow Moths", "JUNIPER", "HOLLOW MOTHS"},  // the first two words are 14
+    {"A B C D E F G H I J K L M N", "A B C D E F G", "H I J K L M N"},  // 27: both rows full
     {"Harbor Lamplighters", "HARBOR", "LAMPLIGHTERS"},
     {"Lantern|Bay Gulls", "LANTERN", "BAY GULLS"},        // the split chosen
     {"|Lower Only", "", "LOWER ONLY"},
     {"  spaced \t  out  ", "SPACED OUT", ""},             // blanks tidied
     {"o'neil's mile.club:x!", "O'NEIL'S", "MILE.CLUB:X!"},
+    {"Bay Gulls\r", "BAY GULLS", ""},                     // a CR LF line end
 };
 
 TEST(LeagueNames, SplitsLongNamesAtAWordAndWritesCapitals) {
@@ -59,10 +69,18 @@ struct refusal {
 };
 
 const refusal refusals[] = {
-    {"Unsplittablenames", "does not fit on the board"},
-    {"Thirteenchars Fourteenchars!", "does not fit on the board"},
-    {"Bay, Gulls", "has ','"},
-    {"Caf\xc3\xa9", "which the board lacks"},
+    {"Unsplittablenames", "\"Unsplittablenames\" does not fit on the board: it has 17 characters, but no space "
+                          "splits it into two rows of at most 13 (a '|' in the name chooses the split)"},
+    {"Thirteenchars Fourteenchars!", "it has 28 characters, and two rows of 13 hold 27"},
+    {"Bay, Gulls", "\"Bay, Gulls\" has ',', which the board lacks; a name may use letters, digits, space and ! ' - . :"},
+    {"Bj\xc3\xb6rk's Bombers", "\"Bj\xc3\xb6rk's Bombers\" has '\xc3\xb6', which the board lacks: use \"BJORK'S BOMBERS\""},
+    {"\xc3\x86sir \xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x80\x98Stars\xe2\x80\x99", "use \"AESIR LODZ 'STARS'\""},
+    {"Caf\xc3\xa9, Bar", "has '\xc3\xa9', which the board lacks; a name may use"},  // no plain form fits
+    {"\xe5\xad\x97 Team", "has '\xe5\xad\x97', which the board lacks; a name may use"},
+    {"Z\xe9" "bra", "\"Z\\xE9bra\" is not UTF-8 text: byte 0xE9 begins no UTF-8 character; save the team names as "
+                 "UTF-8 (this looks like Latin-1 or Windows-1252)"},
+    {"Over\xc0\xaflong", "byte 0xC0 begins no UTF-8 character"},
+    {"Bell\x07", "has '\\x07', which the board lacks"},
     {"Fourteen chars|x", "of 14 characters"},
     {"a|b|c", "more than one '|'"},
 };
@@ -80,6 +98,36 @@ TEST(LeagueNames, RefusesWhatTheBoardCannotShowAndWritesNothing) {
     result none = pkwtool(scratch(), "league names 60", "\n  \n");
     EXPECT_EQ(none.code, 1);
     EXPECT_NE(none.err.find("no team names"), std::string::npos) << none.err;
+}
+
+// Input that is no UTF-8 text at all is refused as a whole, saying what it is.
+TEST(LeagueNames, RefusesTextInOtherEncodingsAndNulBytes) {
+    using namespace std::literals;
+    struct encoded {
+        std::string_view given;
+        const char* why;
+    };
+    const encoded encodings[] = {
+        {"\xff\xfe" "B\0a\0y\0\n\0"sv, "stdin is UTF-16 text (it begins with a UTF-16 byte order mark)"},
+        {"\xfe\xff\0B\0a\0y\0\n"sv, "stdin is UTF-16 text"},
+        {"\0B\0a\0y"sv, "stdin looks like UTF-16 text: NUL bytes stand between its letters (line 1)"},
+        {"Owls\nB\0a\0y\0"sv, "NUL bytes stand between its letters (line 2)"},
+        {"Owls\nGulls\0\n"sv, "stdin:2: has a NUL byte"},
+    };
+    for (const encoded& c : encodings) {
+        std::string dir = scratch();
+        result r = pkwtool(dir, "league names 60 -o NAMES.PKW", std::string(c.given));
+        EXPECT_EQ(r.code, 1) << c.why;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir + "/NAMES.PKW")) << c.why;
+    }
+}
+
+TEST(LeagueNames, ReadsUtf8WithAByteOrderMarkAndEveryKindOfLineEnd) {
+    result r = pkwtool(scratch(), "league names 60", "\xef\xbb\xbfOwls\r\nGulls\rElks\nYetis");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "60\n4\nOWLS\n\nGULLS\n\nELKS\n\nYETIS\n\n");
+    EXPECT_EQ(r.err, "pkwtool: wrote 4 teams, 60 seconds a pick, to standard output\n");
 }
 
 TEST(LeagueNames, TheSecondsMustFitTheClock) {
@@ -122,6 +170,8 @@ const ordercase orders[] = {
     {"3 3 third-round-reversal", 3, {1, 2, 3, 3, 2, 1, 3, 2, 1}},
     {"3 2 snake 2.1=1 1.3=2", 3, {1, 2, 2, 1, 2, 1}},
     {"1 3", 1, {1, 1, 1}},
+    {"3 2 1:2=3 2:1=2", 3, {1, 3, 3, 3, 2, 2}},
+    {"4 1 1:4=3 1:2=4 1:4=1", 4, {1, 1, 3, 3}},  // made in order: a pick passes on
 };
 
 TEST(LeagueOrder, WritesEachStyleWithTradesAndARoundComment) {
@@ -131,17 +181,35 @@ TEST(LeagueOrder, WritesEachStyleWithTradesAndARoundComment) {
         EXPECT_EQ(lines(r.out)[0], std::to_string(c.order.size() / c.teams)) << c.args;
         EXPECT_EQ(picks(r.out, c.teams), c.order) << c.args;
     }
-    result traded = pkwtool(scratch(), "league order 3 1 1.2=3");
-    EXPECT_NE(traded.out.find("\n3 traded from team 2\n"), std::string::npos) << traded.out;
+    result traded = pkwtool(scratch(), "league order 4 1 1:1=2 1:3=1 1.2=3");
+    EXPECT_EQ(traded.out, "1\n* Round 1\n2 traded from team 1\n3 traded from team 2\n1 traded from team 3\n4\n")
+        << traded.err;
+    EXPECT_EQ(traded.err, "pkwtool: wrote 1 round of 4 teams (snake order, 4 picks, 3 traded) to standard output\n");
 }
 
 TEST(LeagueOrder, RefusesWhatNoDraftCanHave) {
     for (const char* args : {"0 3", "3 0", "200 200", "3", "3 3 zigzag", "3 3 4.1=2", "3 3 1.4=2",
-                             "3 3 1.1=4", "3 3 1.1=0", "3 3 1.1=2 1.1=3", "3 3 1.1", "3 3 -o"}) {
+                             "3 3 1.1=4", "3 3 1.1=0", "3 3 1.1", "3 3 -o", "3 3 1:4=1", "3 3 4:1=2",
+                             "3 3 1:1=4", "3 3 1:1.2=3", "3 3 1:=2"}) {
         result r = pkwtool(scratch(), std::string("league order ") + args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out, "") << args;
-        EXPECT_NE(r.err, "") << args;
+        EXPECT_NE(r.err.find("\n(pkwtool league order --help explains it)\n"), std::string::npos) << args << r.err;
+    }
+}
+
+TEST(LeagueOrder, RefusesATradeThatGivesNothing) {
+    const refusal trades[] = {
+        {"1.2=2", "\"1.2=2\": pick 2 of round 1 already belongs to team 2"},
+        {"2:3=3", "\"2:3=3\": team 3 already has its pick in round 2"},
+        {"1.1=2 1.1=3", "pick 1.1 is traded twice (\"1.1=2\" and \"1.1=3\")"},
+        {"1:2=3 1:2=1", "\"1:2=1\": team 2 holds no pick in round 1"},
+        {"1:2=3 1:3=1", "\"1:3=1\": team 3 holds picks 2, 3 of round 1; name one as 1.PICK=TEAM"},
+    };
+    for (const refusal& c : trades) {
+        result r = pkwtool(scratch(), std::string("league order 3 2 ") + c.given);
+        EXPECT_EQ(r.code, 2) << c.given;
+        EXPECT_EQ(r.err, "pkwtool: " + std::string(c.why) + "\n(pkwtool league order --help explains it)\n");
     }
 }
 
@@ -183,6 +251,141 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
     ASSERT_EQ(pkwtool(dir, "league order 4 4 trr 3.2=1 -o ROUNDS.PKW").code, 0);
     std::vector<char> expected = {'W', 'X', 'Y', 'Z', 'Z', 'Y', 'X', 'W', 'Z', 'W', 'X', 'W', 'W', 'X', 'Y', 'Z'};
     EXPECT_EQ(teamsshown(dir, 16), expected);
+}
+
+// ---------------------------------------------------------------- league new
+
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+
+TEST(LeagueNew, WritesTheFourFilesAsTheOtherCommandsDoAndChecksThem) {
+    std::string dir = scratch();
+    const std::string teams = "Ashford Owls\nCopper Valley Foxes\nBay Gulls\n";
+    result r = pkwtool(dir, "league new night --seconds 45 --rounds 2 --order linear", teams);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n") + 2),
+              "wrote 3 teams, 45 seconds a pick, to night/NAMES.PKW\n"
+              "wrote 2 rounds of 3 teams (linear order, 6 picks) to night/ROUNDS.PKW\n"
+              "wrote Pickwatch's own pictures to night/LIGHTS.PIC and night/LEDNUMS.PIC\n\n");
+    EXPECT_NE(r.out.find("Pickwatch will accept these files.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readtext(dir + "/night/NAMES.PKW"), pkwtool(dir, "league names 45", teams).out);
+    EXPECT_EQ(readtext(dir + "/night/ROUNDS.PKW"), pkwtool(dir, "league order 3 2 linear").out);
+    ASSERT_EQ(pkwtool(dir, "pictures make ours").code, 0);
+    for (const char* picture : {"/LIGHTS.PIC", "/LEDNUMS.PIC"})
+        EXPECT_EQ(readfile(dir + "/night" + picture), readfile(dir + "/ours" + picture)) << picture;
+}
+
+TEST(LeagueNew, ItsCheckMarksThePicksATradeMoved) {
+    std::string dir = scratch();
+    ASSERT_EQ(pkwtool(dir, "league new night --rounds 2", "Owls\nElks\nGulls\n").code, 0);
+    ASSERT_EQ(pkwtool(dir, "league order 3 2 1:1=3 2.3=2 -o night/ROUNDS.PKW").code, 0);
+    result r = pkwtool(dir, "league check night");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Round 1: 3* 2 3\nRound 2: 3 2 2*\n(* a traded pick)\n"), std::string::npos) << r.out;
+}
+
+TEST(LeagueNew, WritesNothingOverAnOldLeagueNorForBadInput) {
+    std::string dir = scratch();
+    fs::create_directory(dir + "/old");
+    writefile(dir + "/old/LIGHTS.PIC", "our own pictures");
+    result r = pkwtool(dir, "league new old", "Owls\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("old/LIGHTS.PIC: already there; league new makes a new league"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir + "/old"), std::vector<std::string>{"LIGHTS.PIC"});
+
+    struct badcase {
+        const char* args;
+        const char* input;
+        int code;
+        const char* message;
+    };
+    const badcase cases[] = {
+        {"league new fresh", "Bay, Gulls\n", 1, "has ','"},
+        {"league new fresh --rounds 20000", "Owls\nElks\n", 2, "2 teams and 20000 rounds make 40000 picks"},
+        {"league new fresh --order zigzag", "Owls\n", 2, "--order must be snake, linear or trr"},
+        {"league new fresh --seconds 600", "Owls\n", 2, "1 to 599"},
+        {"league new", "Owls\n", 2, "league new needs one folder"},
+    };
+    for (const badcase& c : cases) {
+        result bad = pkwtool(dir, c.args, c.input);
+        EXPECT_EQ(bad.code, c.code) << c.args;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
+        if (c.code == 2) {
+            EXPECT_NE(bad.err.find("(pkwtool league new --help explains it)"), std::string::npos) << bad.err;
+        }
+        EXPECT_FALSE(fs::exists(dir + "/fresh")) << c.args;
+    }
+}
+
+// ---------------------------------------------------------------- writing files
+
+const std::string onefile = "60\n1\nTEAM\n\n";
+
+TEST(WritingFiles, ReplacesOnlyARegularFileKeepingItsModeAndLeavesNothingBeside) {
+    std::string dir = scratch();
+    writefile(dir + "/NAMES.PKW", "old\n");
+    writefile(dir + "/NAMES.PKW.new", "the user's own\n");
+    fs::permissions(dir + "/NAMES.PKW", fs::perms(0640));
+    result r = pkwtool(dir, "league names 60 -o NAMES.PKW", "Team\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(readtext(dir + "/NAMES.PKW"), onefile);
+    EXPECT_EQ(fs::status(dir + "/NAMES.PKW").permissions(), fs::perms(0640));
+    EXPECT_EQ(readtext(dir + "/NAMES.PKW.new"), "the user's own\n");
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"NAMES.PKW", "NAMES.PKW.new"}));
+
+    // A link is followed: its target is replaced and the link stays a link.
+    fs::create_directory(dir + "/real");
+    writefile(dir + "/real/NAMES.PKW", "old\n");
+    fs::create_symlink("real/NAMES.PKW", dir + "/link.pkw");
+    r = pkwtool(dir, "league names 60 -o link.pkw", "Team\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir + "/link.pkw"));
+    EXPECT_EQ(readtext(dir + "/real/NAMES.PKW"), onefile);
+    EXPECT_EQ(entries(dir + "/real"), std::vector<std::string>{"NAMES.PKW"});
+
+    r = pkwtool(dir, "league names 60 -o -", "Team\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, onefile);
+}
+
+struct blocked {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* message;  // after the name of the file that stands in the way
+};
+
+const blocked blockers[] = {
+    {"a read-only file", [](const std::string& p) { writefile(p, "old\n"); fs::permissions(p, fs::perms(0444)); },
+     ": is read-only; nothing written"},
+    {"a folder", [](const std::string& p) { fs::create_directory(p); }, ": is a folder, not a file; nothing written"},
+    {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+     ": is a FIFO (a named pipe), not a regular file; nothing written (- writes to standard output)"},
+    {"a link to a device", [](const std::string& p) { fs::create_symlink("/dev/null", p); },
+     ": is a device, not a regular file; nothing written (- writes to standard output)"},
+    {"a link to nowhere", [](const std::string& p) { fs::create_symlink("gone/NAMES.PKW", p); },
+     ": is a link to gone/NAMES.PKW, which does not exist; nothing written"},
+};
+
+TEST(WritingFiles, RefusesWhatIsNoWritableRegularFileNamingIt) {
+    for (const blocked& c : blockers) {
+        std::string dir = scratch(), out = dir + "/OUT.PKW";
+        c.make(out);
+        std::vector<std::string> before = entries(dir);
+        result r = pkwtool(dir, "league names 60 -o '" + out + "'", "Team\n");
+        EXPECT_EQ(r.code, 1) << c.what;
+        std::string named = fs::is_symlink(out) && fs::exists(out) ? fs::canonical(out).string() + " (" + out + " links to it)" : out;
+        EXPECT_EQ(r.err, "pkwtool: " + named + c.message + "\n") << c.what;
+        EXPECT_EQ(entries(dir), before) << c.what;
+        if (fs::is_regular_file(out)) {
+            EXPECT_EQ(readtext(out), "old\n") << c.what;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- the sample league

@@ -31,7 +31,7 @@ Options:
   --keys SCRIPT        the keys to type (see below). SCRIPT is the script
                        text itself, e.g. --keys "space +5 enter"; a value
                        starting with '@' names a file that holds the script,
-                       e.g. --keys @draft.keys
+                       e.g. --keys @draft.keys (at most 4 MiB)
   --start HH:MM:SS[.mmm]
                        the time of day at which the virtual clock starts
                        (default 00:00:00.000)
@@ -113,7 +113,7 @@ Exit codes:
 // ---------------------------------------------------------------- values
 
 // HH:MM:SS with an optional fraction of up to three digits, in milliseconds.
-static std::optional<int64_t> parseclocktime(std::string_view text) {
+std::optional<int64_t> parseclocktime(std::string_view text) {
     int64_t fields[3] = {};
     size_t at = 0;
     static constexpr int64_t limits[3] = {24, 60, 60};
@@ -159,7 +159,12 @@ static int16_t parseadapter(std::string_view text) {
                quoted(text).c_str());
 }
 
-// The script of --keys: the text itself, or the file that @FILE names.
+// The script of --keys: the text itself, or the file that @FILE names. A
+// script is a few words a pick, so a file larger than any draft's script
+// (an endless device, a file given by mistake) is refused once that much is
+// read, holding no more than that in memory.
+static constexpr size_t maxscript = size_t(4) << 20;
+
 static std::string readscript(const char* value) {
     if (value[0] != '@') return value;
     const char* path = value + 1;
@@ -168,11 +173,13 @@ static std::string readscript(const char* value) {
     std::string text;
     char chunk[4096];
     size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+    while (text.size() <= maxscript && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
     bool failed = std::ferror(file);
     int error = errno;
     std::fclose(file);
     if (failed) usageerror("--keys: cannot read the key script %s: %s", quoted(path).c_str(), std::strerror(error));
+    if (text.size() > maxscript)
+        usageerror("--keys: the key script %s is larger than 4 MiB; a script is a few words a pick", quoted(path).c_str());
     return text;
 }
 

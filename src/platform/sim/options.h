@@ -1,7 +1,9 @@
 // The command line of pickwatch-sim.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -18,5 +20,8 @@ extern commandline options;
 // time, adapter, graphics mode). --help prints the help and exits 0; any
 // fault is a usage error.
 void readcommandline(int argc, char** argv);
+
+// A time of day HH:MM:SS or HH:MM:SS.mmm in milliseconds, or nothing.
+std::optional<int64_t> parseclocktime(std::string_view text);
 
 }  // namespace sim

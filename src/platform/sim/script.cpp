@@ -122,42 +122,54 @@ static std::vector<std::string_view> splitwords(std::string_view text) {
     return words;
 }
 
-static int64_t stepped(int64_t time, std::string_view word, size_t number) {
+static std::string wordmessage(size_t number, std::string_view word, const std::string& what) {
+    return "script word " + std::to_string(number) + ", " + quoted(word) + ": " + what;
+}
+
+static std::string stepped(int64_t& time, std::string_view word, size_t number) {
     std::optional<int64_t> step = parseseconds(word.substr(1));
     if (!step)
-        usageerror("script word %zu, %s: '+' must be followed by seconds, such as +5 or +0.25 (at most %lld)",
-                   number, quoted(word).c_str(), (long long)maxseconds);
+        return wordmessage(number, word, "'+' must be followed by seconds, such as +5 or +0.25 (at most " +
+                                             std::to_string(maxseconds) + ")");
     if (time + *step > scriptlimit)
-        usageerror("script word %zu, %s: the script runs past %lld seconds", number,
-                   quoted(word).c_str(), (long long)(scriptlimit / 1000));
-    return time + *step;
+        return wordmessage(number, word, "the script runs past " + std::to_string(scriptlimit / 1000) + " seconds");
+    time += *step;
+    return "";
 }
 
-static void addshot(int64_t time, std::string_view word, size_t number) {
+static std::string addshot(int64_t time, std::string_view word, size_t number) {
     std::string_view path = word.substr(5);
-    if (path.empty()) usageerror("script word %zu, 'shot:': the screenshot needs a file name", number);
+    if (path.empty()) return "script word " + std::to_string(number) + ", 'shot:': the screenshot needs a file name";
     events.push_back({time, -1, -1, uint32_t(shotpaths.size())});
     shotpaths.emplace_back(path);
+    return "";
 }
 
-void loadscript(const std::string& text) {
+std::string parsescript(const std::string& text) {
     std::vector<std::string_view> words = splitwords(text);
     int64_t time = starttime;
     size_t number = 0;
     for (std::string_view word : words) {
         number++;
+        std::string problem;
         if (word[0] == '+') {
-            time = stepped(time, word, number);
+            problem = stepped(time, word, number);
         } else if (word.starts_with("shot:")) {
-            addshot(time, word, number);
+            problem = addshot(time, word, number);
         } else if (std::optional<keyword> k = findkey(word)) {
             events.push_back({time, k->key, k->scancode, 0});
         } else {
-            usageerror("script word %zu, %s: not a key, '+SECONDS' or 'shot:FILE.png'", number,
-                       quoted(word).c_str());
+            problem = wordmessage(number, word, "not a key, '+SECONDS' or 'shot:FILE.png'");
         }
+        if (!problem.empty()) return problem;
     }
     scriptend = time;
+    return "";
+}
+
+void loadscript(const std::string& text) {
+    std::string problem = parsescript(text);
+    if (!problem.empty()) usageerror("%s", problem.c_str());
     typed.reserve(2 * events.size());
 }
 

@@ -53,8 +53,10 @@ extern std::vector<std::string> shotpaths;
 extern size_t nextevent;     // the first event not yet handed over
 extern int64_t scriptend;    // the script's time after its last word
 
-// Reads script text into events on a timeline from starttime. An unknown
-// word ends the simulator as a usage error.
+// Reads script text into events on a timeline from starttime. Returns "" or
+// the message for the first word that is not understood.
+std::string parsescript(const std::string& text);
+// The same, but a word not understood ends the simulator as a usage error.
 void loadscript(const std::string& text);
 // Seconds as decimal text with an optional fraction ("5", "0.25"), in
 // milliseconds; nothing for any other text or for more than maxseconds.

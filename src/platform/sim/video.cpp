@@ -2,8 +2,8 @@
 // and the screen as the trace and the screenshots see it.
 #include <zlib.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 #include "platform/graphics.h"
 #include "platform/png.h"
@@ -20,21 +20,13 @@ bool outputfailed = false;
 
 static png::image screenpicture() { return png::screenpicture(pc::screen.pixels, pc::screen.palette); }
 
-// A file that cannot even be opened is reported here and the run goes on;
-// png::write ends the program only for a fault in the middle of writing.
-static bool canwrite(const char* path) {
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file) {
-        std::fprintf(stderr, "%s: cannot write PNG: %s\n", path, std::strerror(errno));
-        outputfailed = true;
-        return false;
-    }
-    std::fclose(file);
-    return true;
-}
-
+// A screenshot that cannot be written is reported and counted, and the run
+// goes on: the trace and the sound are still written.
 void writescreenshot(const char* path) {
-    if (canwrite(path)) png::write(path, screenpicture());
+    std::string problem = png::write(path, screenpicture());
+    if (problem.empty()) return;
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    outputfailed = true;
 }
 
 void takeshot(const std::string& path) { writescreenshot(path.c_str()); }
