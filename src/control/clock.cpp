@@ -6,6 +6,7 @@
 #include "control/control.h"
 #include "draft/draftstate.h"
 #include "display/display.h"
+#include "league/rules.h"
 #include "platform/draftfeed.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -165,7 +166,7 @@ static void docommand(int16_t command) {
     tellfeed(pc::draftphase::onclock);
 }
 
-// ---------------------------------------------------------------- runclock
+// ---------------------------------------------------------------- the title
 
 static void titlescreen() {
     formatclock(draftstate.clockdigits, loop.remaining);
@@ -181,6 +182,70 @@ static void titlescreen() {
     if (pc::getch() == 0) pc::getch();
 }
 
+// ---------------------------------------------------------------- resuming a draft
+
+// RESUME DRAFT over the pick's place in its round, and the round on the
+// bottom row; the face keeps the title's full time.
+static void showoffer(const pc::draftmoment& at) {
+    char text[28] = {};
+    char pick[league::namelimit + 1];
+    std::snprintf(pick, sizeof pick, "PICK %d", int(at.pickindex % draftstate.numteams) + 1);
+    league::centrename(text, "RESUME DRAFT");
+    league::centrename(text + 14, pick);
+    showlights(2, text);
+    loop.roundnumber = int16_t(at.pickindex / draftstate.numteams + 1);
+    showround();
+}
+
+enum class answer { resume, afresh };
+
+// Y or N; every other key does nothing, and Esc ends the program.
+static answer readanswer() {
+    for (;;) {
+        while (!pc::kbhit()) {
+        }
+        switch (pc::getch()) {
+        case 'Y': case 'y': return answer::resume;
+        case 'N': case 'n': return answer::afresh;
+        case 27:
+            loop.roundnumber = 1;
+            tellfeed(pc::draftphase::over);
+            goodbye();
+        case 0: pc::getch(); break;  // an extended key's second character
+        default: break;
+        }
+    }
+}
+
+// A draft that an earlier run left unfinished is offered once the title
+// screen's key is read. Resumed, it goes on at that pick with the seconds
+// that were left, the clock stopped; otherwise the draft starts at its
+// first pick, as it always does.
+static void offerresume() {
+    pc::draftleague shape;
+    shape.numteams = draftstate.numteams;
+    shape.numrounds = draftstate.numrounds;
+    shape.timerseconds = draftstate.timerseconds;
+    shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
+    std::optional<pc::draftmoment> kept = pc::draftresume(shape);
+    bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
+                kept->remaining >= 1 && kept->remaining <= league::maxtimer;
+    if (!fits) return;
+    showoffer(*kept);
+    bool resume = readanswer() == answer::resume;
+    pc::draftresumechosen(resume);
+    if (resume) {
+        loop.pickindex = kept->pickindex;
+        loop.roundnumber = int16_t(loop.pickindex / draftstate.numteams + 1);
+        loop.remaining = kept->remaining;
+        showclock(draftstate.clockdigits, loop.remaining);
+    } else {
+        loop.roundnumber = 1;
+    }
+}
+
+// ---------------------------------------------------------------- runclock
+
 void runclock() {
     loop.running = false;
     loop.pickindex = 0;
@@ -188,6 +253,7 @@ void runclock() {
     loop.remaining = draftstate.timerseconds;
     loop.lasttime = pc::time();
     titlescreen();
+    offerresume();
     showteam();
     showround();
     tellfeed(pc::draftphase::onclock);

@@ -4,6 +4,8 @@
 // for other screens, or nothing at all.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <span>
 
 namespace pc {
 
@@ -26,5 +28,24 @@ struct draftmoment {
 // Called after each change has been drawn: the title, a pick shown, the
 // clock started or stopped, a second counted, a time-out, the end.
 void draftchanged(const draftmoment& moment);
+
+// ---------------------------------------------------------------- resuming
+
+// What a kept draft must match to be resumed: the league's shape and order.
+// Team names are not part of it, so a corrected name never loses a draft.
+struct draftleague {
+    int16_t numteams = 0;
+    int32_t numrounds = 0;
+    int32_t timerseconds = 0;
+    std::span<const int16_t> pickorder;  // numteams * numrounds team numbers
+};
+
+// Asked once, when the title screen's key has been read: the moment of an
+// unfinished draft of this league that the back end kept from an earlier
+// run, to offer to resume (phase onclock, clock stopped), or nothing.
+std::optional<draftmoment> draftresume(const draftleague& league);
+// The operator's answer to the offer: true to go on from that moment,
+// false to start at the first pick.
+void draftresumechosen(bool resume);
 
 }  // namespace pc

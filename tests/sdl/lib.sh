@@ -50,7 +50,8 @@ hastrace() { [ "$(tracecount "$1")" -ge "$2" ]; }
 
 # Starts the program in the background in the fixture folder; sets pid and wid.
 startprogram() {
-    (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
+    rm -rf "$work/state"  # no journal of an earlier run: every start is a new draft
+    (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     waitfor "the first picture" hastrace present 1

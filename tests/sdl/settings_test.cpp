@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "platform/sdl/settings.h"
 
@@ -31,6 +32,8 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.margin, 0);
     EXPECT_EQ(got.trace, "");
     EXPECT_EQ(got.mirrorport, -1);
+    EXPECT_TRUE(got.journal);
+    EXPECT_EQ(got.journalfile, "");
     // An empty value is the same as none.
     got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
     EXPECT_EQ(got.scale, 0);
@@ -50,6 +53,13 @@ TEST(Settings, AllowedValues) {
     EXPECT_EQ(got.volume, 0);
     EXPECT_EQ(got.trace, "/tmp/run log");
     EXPECT_EQ(got.margin, 10);
+    for (auto [value, on, file] : {std::tuple{"0", false, ""}, std::tuple{"1", true, ""},
+                                   std::tuple{"/media/usb/draft.journal", true, "/media/usb/draft.journal"},
+                                   std::tuple{"draft.journal", true, "draft.journal"}}) {
+        got = readwith({{"PICKWATCH_JOURNAL", value}});
+        EXPECT_EQ(got.journal, on) << value;
+        EXPECT_EQ(got.journalfile, file) << value;
+    }
     got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
                     {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}, {"PICKWATCH_MARGIN", "0"}});
     EXPECT_FALSE(got.windowed);
@@ -120,6 +130,7 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_MIRROR", "[]:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "[::1; rm]:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "8080 ", "ADDRESS:PORT"},
+        {"PICKWATCH_JOURNAL", "/media/usb/", "use 0 \\(no journal\\), 1 \\(the state folder\\) or a file name"},
     };
     for (const auto& c : cases) {
         std::string message = std::string("pickwatch: ") + c.name + "=\".*\" is not allowed: .*" + c.says;

@@ -51,6 +51,8 @@ void delay(unsigned) {}
 void sleep(unsigned) {}
 int32_t time() { return 0; }
 void draftchanged(const draftmoment&) {}
+std::optional<draftmoment> draftresume(const draftleague&) { return std::nullopt; }
+void draftresumechosen(bool) {}
 void exit(int code) {
     std::fflush(stdout);
     if (nullpc::exit) nullpc::exit(code);

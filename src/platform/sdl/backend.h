@@ -2,8 +2,10 @@
 // trace log, the event pump and the program's end.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "platform/draftfeed.h"
 #include "platform/sdl/os.h"
 
 #include "platform/sdl/settings.h"
@@ -63,6 +65,16 @@ void closeaudio();  // ends a tone with its fade first: the speaker falls silent
 void restaudio();
 void togglemute();
 void changevolume(int change);  // by change points, within 0 to 100
+
+// ---------------------------------------------------------------- journal (journal.cpp)
+
+void openjournal();   // at start-up: where it is, and whether it can be written
+std::optional<pc::draftmoment> offerjournal(const pc::draftleague& league);
+void answerjournal(bool resume);
+void journalmoment(const pc::draftmoment& moment);  // handed to the writer; never waits
+void closejournal();  // the last moment written, waiting at most two seconds
+// A trace line of a moment: "WHAT PHASE pick P left S[ running][ finished]".
+void tracemoment(const char* what, const pc::draftmoment& moment);
 
 // ---------------------------------------------------------------- stderr
 

@@ -1,5 +1,36 @@
-// The SDL program hands the draft's changes to the live view.
+// The draft's changes in the SDL program: each goes into the trace, to the
+// journal's writer and to the live view; the journal answers the resume offer.
 #include "platform/draftfeed.h"
+#include "platform/sdl/backend.h"
 #include "platform/sdl/mirror.h"
 
-void pc::draftchanged(const draftmoment& moment) { mirror::draftchanged(moment); }
+using namespace sdlback;
+
+namespace sdlback {
+
+static const char* phasename(pc::draftphase phase) {
+    switch (phase) {
+    case pc::draftphase::title: return "title";
+    case pc::draftphase::onclock: return "onclock";
+    case pc::draftphase::timeout: return "timeout";
+    case pc::draftphase::over: return "over";
+    }
+    return "?";
+}
+
+void tracemoment(const char* what, const pc::draftmoment& moment) {
+    trace("%s %s pick %d left %d%s%s", what, phasename(moment.phase), moment.pickindex, moment.remaining,
+          moment.running ? " running" : "", moment.finished ? " finished" : "");
+}
+
+}  // namespace sdlback
+
+void pc::draftchanged(const draftmoment& moment) {
+    tracemoment("draft", moment);
+    journalmoment(moment);
+    mirror::draftchanged(moment);
+}
+
+std::optional<pc::draftmoment> pc::draftresume(const draftleague& league) { return offerjournal(league); }
+
+void pc::draftresumechosen(bool resume) { answerjournal(resume); }

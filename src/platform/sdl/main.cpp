@@ -30,6 +30,7 @@ void checksignals() {
 }
 
 [[noreturn]] void lostdisplay(const char* why) {
+    closejournal();
     closeaudio();
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -53,6 +54,7 @@ void complain(const char* format, ...) {
 // ---------------------------------------------------------------- end
 
 [[noreturn]] void finish(int code) {
+    closejournal();
     closeaudio();
     closewindow();
     std::fflush(stdout);
@@ -74,6 +76,7 @@ int main() {
     config = sdlsettings::readsettings(
         [](const char* name) -> const char* { return std::getenv(name); });
     opentrace(config.trace);
+    openjournal();
     sdlos::catchstops();
     SDL_SetMainReady();
     // The program's own handlers stop it at once, as Ctrl+C did on the PC;

@@ -114,6 +114,12 @@ settings readsettings(const char* (*lookup)(const char*)) {
                                     "use a whole number from 0 to 10 (percent of each edge)");
     if (auto value = given("PICKWATCH_TRACE")) chosen.trace = value;
     if (auto value = given("PICKWATCH_MIRROR")) readmirror(value, chosen);
+    if (auto value = given("PICKWATCH_JOURNAL")) {
+        std::string text = value;
+        if (text.back() == '/') refuse("PICKWATCH_JOURNAL", value, "use 0 (no journal), 1 (the state folder) or a file name");
+        chosen.journal = text != "0";
+        if (text != "0" && text != "1") chosen.journalfile = text;
+    }
     return chosen;
 }
 

@@ -25,7 +25,7 @@ double elapsed() { return std::chrono::duration<double>(sdlos::clock::now() - or
 // ---------------------------------------------------------------- trace
 
 static std::FILE* tracefile;
-static std::mutex tracelock;  // the audio thread's set-up writes a line too
+static std::mutex tracelock;  // the audio thread's set-up and the journal's writer write lines too
 
 // The log must never take the place of a league file: not by its name (the
 // program would then read the log, or find its file emptied), nor as another

@@ -41,6 +41,13 @@ Options:
                        graphics, so this shows the black text-mode screen;
                        use shot: in the script to see the draft itself
   --trace FILE         write one line per event of the machine (see below)
+  --journal FILE       keep the draft's journal in FILE, as pickwatch keeps it
+                       in the user's state folder: a later run with the same
+                       FILE offers to resume an unfinished draft once the
+                       title's key is read (Y resumes, N starts afresh and
+                       keeps the old journal as FILE.1, FILE.2, ...). A stop
+                       after the script stands for a crash at that moment.
+                       Without it the run keeps no journal
   --wav FILE.wav       write the speaker's sound over the whole run as
                        22050 Hz 16-bit mono PCM (cut at the 4 GB limit of a
                        WAV file, about 27 hours)
@@ -196,6 +203,8 @@ static void setoption(std::string_view name, const char* value) {
         options.screenshot = value;
     } else if (name == "--trace") {
         options.tracepath = value;
+    } else if (name == "--journal") {
+        journalpath = value;
     } else if (name == "--wav") {
         options.wavpath = value;
     } else if (name == "--idle") {
@@ -210,7 +219,7 @@ static void setoption(std::string_view name, const char* value) {
 }
 
 static bool takesvalue(std::string_view name) {
-    for (std::string_view option : {"--keys", "--start", "--screenshot", "--trace", "--wav", "--idle", "--adapter"})
+    for (std::string_view option : {"--keys", "--start", "--screenshot", "--trace", "--journal", "--wav", "--idle", "--adapter"})
         if (name == option) return true;
     return false;
 }
@@ -235,7 +244,7 @@ void readcommandline(int argc, char** argv) {
             if (equals != arg.npos) value = argv[i] + equals + 1;
             else if (i + 1 < argc) value = argv[++i];
             else usageerror("%s needs a value", argv[i]);
-            if (name == "--screenshot" || name == "--trace" || name == "--wav") checkpath(name, value);
+            if (name == "--screenshot" || name == "--trace" || name == "--journal" || name == "--wav") checkpath(name, value);
             setoption(name, value);
         } else if (arg.starts_with("-")) {
             usageerror("unknown option %s", quoted(arg).c_str());

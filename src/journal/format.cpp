@@ -1,0 +1,78 @@
+// The bytes of a journal: a header that names the league, then one record
+// per moment, all little-endian, each ending in the CRC-32 of what it holds.
+//
+//   header (24 bytes)                 record (24 bytes)
+//    0  "PKWJ"                         0  pick index      16 bits, signed
+//    4  version 1        16 bits       2  phase           8 bits (draftphase)
+//    6  team count       16 bits       3  flags: 1 running, 2 finished
+//    8  rounds           32 bits       4  seconds left    32 bits, signed
+//   12  CRC-32 of the pick order       8  time, ms        64 bits, signed
+//       (each pick as 16 bits)        16  zero            32 bits
+//   16  zero             32 bits      20  CRC-32 of bytes 0-19
+//   20  CRC-32 of bytes 0-19
+#include <zlib.h>
+
+#include "journal/format.h"
+
+namespace journal {
+
+// ---------------------------------------------------------------- bytes
+
+void put16(uint8_t* at, uint16_t value) {
+    at[0] = uint8_t(value);
+    at[1] = uint8_t(value >> 8);
+}
+
+void put32(uint8_t* at, uint32_t value) {
+    put16(at, uint16_t(value));
+    put16(at + 2, uint16_t(value >> 16));
+}
+
+void put64(uint8_t* at, uint64_t value) {
+    put32(at, uint32_t(value));
+    put32(at + 4, uint32_t(value >> 32));
+}
+
+uint16_t get16(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
+uint32_t get32(const uint8_t* at) { return get16(at) | uint32_t(get16(at + 2)) << 16; }
+uint64_t get64(const uint8_t* at) { return get32(at) | uint64_t(get32(at + 4)) << 32; }
+
+uint32_t checksum(const uint8_t* bytes, size_t count) {
+    return uint32_t(crc32_z(0, bytes, count));
+}
+
+// ---------------------------------------------------------------- header and records
+
+uint32_t pickorderchecksum(std::span<const int16_t> pickorder) {
+    uLong crc = crc32_z(0, nullptr, 0);
+    for (int16_t team : pickorder) {
+        uint8_t bytes[2];
+        put16(bytes, uint16_t(team));
+        crc = crc32_z(crc, bytes, 2);
+    }
+    return uint32_t(crc);
+}
+
+header makeheader(const pc::draftleague& league) {
+    header h{};
+    for (size_t i = 0; i < magic.size(); i++) h[i] = uint8_t(magic[i]);
+    put16(&h[4], version);
+    put16(&h[6], uint16_t(league.numteams));
+    put32(&h[8], uint32_t(league.numrounds));
+    put32(&h[12], pickorderchecksum(league.pickorder));
+    put32(&h[20], checksum(h.data(), checkedbytes));
+    return h;
+}
+
+record makerecord(const pc::draftmoment& moment, int64_t at) {
+    record r{};
+    put16(&r[0], uint16_t(moment.pickindex));
+    r[2] = uint8_t(moment.phase);
+    r[3] = uint8_t((moment.running ? runningflag : 0) | (moment.finished ? finishedflag : 0));
+    put32(&r[4], uint32_t(moment.remaining));
+    put64(&r[8], uint64_t(at));
+    put32(&r[20], checksum(r.data(), checkedbytes));
+    return r;
+}
+
+}  // namespace journal

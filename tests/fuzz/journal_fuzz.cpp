@@ -1,0 +1,55 @@
+// Any bytes as a journal, read against the league of the seeds (3 teams, 2
+// rounds, in order, 30 s a pick). The reader either sets it aside with a
+// reason, or gives the moment to resume: a pick of the draft, a count the
+// face shows, the clock stopped; and cutting a sound journal at its kept
+// length never changes what it leads to.
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+#include "journal/journal.h"
+
+static const std::array<int16_t, 6> order = {1, 2, 3, 1, 2, 3};
+
+static void require(bool holds, const char* rule) {
+    if (holds) return;
+    std::fprintf(stderr, "broken rule: %s\n", rule);
+    std::abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pc::draftleague league;
+    league.numteams = 3;
+    league.numrounds = 2;
+    league.timerseconds = 30;
+    league.pickorder = order;
+    std::span<const uint8_t> bytes(data, size);
+    journal::reading found = journal::readbytes(bytes, league);
+
+    if (found.problem != journal::fault::none) {
+        require(!found.resume, "a journal set aside offers nothing");
+        require(!journal::reason(found).empty(), "a journal set aside says why");
+        return 0;
+    }
+    require(found.keepbytes <= size, "the kept part lies inside the file");
+    require(size == 0 || found.keepbytes == journal::headerbytes + found.records * journal::recordbytes,
+            "the kept part is the header and whole records");
+    require(size - found.keepbytes < 2 * journal::recordbytes || size == 0,
+            "only the last record can be left out");
+    require(found.last.has_value() == (found.records > 0), "the last record is the last sound one");
+    if (found.resume) {
+        const pc::draftmoment& at = *found.resume;
+        require(at.pickindex >= 0 && at.pickindex < 6, "the moment to resume is a pick of the draft");
+        require(at.remaining >= 1 && at.remaining <= 599, "the face can show its count");
+        require(!at.running && at.phase == pc::draftphase::onclock, "a resumed clock is stopped");
+        require(at.roundnumber == at.pickindex / 3 + 1, "the round is the pick's");
+    }
+    journal::reading kept = journal::readbytes(bytes.first(size_t(found.keepbytes)), league);
+    require(kept.problem == journal::fault::none && kept.records == found.records,
+            "the kept part reads as the whole did");
+    return 0;
+}

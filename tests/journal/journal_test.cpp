@@ -1,0 +1,298 @@
+// The journal library on its own: records read back as written, a torn
+// last record ignored, every damage found, the moment a journal leads to,
+// and its file names and folder.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "journal/journal.h"
+
+namespace {
+
+using bytes = std::vector<uint8_t>;
+
+const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};  // 3 teams, 2 rounds
+
+pc::draftleague league(std::span<const int16_t> picks = order, int16_t teams = 3, int32_t rounds = 2) {
+    pc::draftleague l;
+    l.numteams = teams;
+    l.numrounds = rounds;
+    l.timerseconds = 30;
+    l.pickorder = picks;
+    return l;
+}
+
+pc::draftmoment moment(int16_t pick, int32_t left, bool running = false,
+                       pc::draftphase phase = pc::draftphase::onclock, bool finished = false) {
+    pc::draftmoment m;
+    m.phase = phase;
+    m.pickindex = pick;
+    m.roundnumber = int16_t(pick / 3 + 1);
+    m.remaining = left;
+    m.running = running;
+    m.finished = finished;
+    return m;
+}
+
+bytes journalof(const std::vector<pc::draftmoment>& moments, const pc::draftleague& l = league()) {
+    journal::header h = journal::makeheader(l);
+    bytes out(h.begin(), h.end());
+    int64_t at = 1000;
+    for (const pc::draftmoment& m : moments) {
+        journal::record r = journal::makerecord(m, at += 1000);
+        out.insert(out.end(), r.begin(), r.end());
+    }
+    return out;
+}
+
+journal::reading read(const bytes& data, const pc::draftleague& l = league()) { return journal::readbytes(data, l); }
+
+const std::vector<pc::draftmoment> draft = {
+    moment(0, 30), moment(0, 30, true), moment(0, 29, true), moment(0, 29),
+    moment(1, 30), moment(1, 30, true), moment(1, 20, true),
+};
+
+bool same(const pc::draftmoment& a, const pc::draftmoment& b) {
+    return a.phase == b.phase && a.pickindex == b.pickindex && a.roundnumber == b.roundnumber &&
+           a.remaining == b.remaining && a.running == b.running && a.finished == b.finished;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- reading back
+
+TEST(JournalRecords, ReadBackAsWrittenUpToAnyCut) {
+    const bytes whole = journalof(draft);
+    ASSERT_EQ(whole.size(), journal::headerbytes + draft.size() * journal::recordbytes);
+    for (size_t cut = 0; cut <= whole.size(); cut++) {
+        journal::reading got = read(bytes(whole.begin(), whole.begin() + cut));
+        if (cut == 0) {
+            EXPECT_EQ(got.problem, journal::fault::none);
+            EXPECT_FALSE(got.last);
+            continue;
+        }
+        if (cut < journal::headerbytes) {
+            EXPECT_EQ(got.problem, journal::fault::cutshort) << cut;
+            continue;
+        }
+        ASSERT_EQ(got.problem, journal::fault::none) << cut;
+        size_t records = (cut - journal::headerbytes) / journal::recordbytes;
+        EXPECT_EQ(got.records, records) << cut;
+        EXPECT_EQ(got.keepbytes, journal::headerbytes + records * journal::recordbytes) << cut;
+        ASSERT_EQ(got.last.has_value(), records > 0) << cut;
+        if (records > 0) {
+            EXPECT_TRUE(same(*got.last, draft[records - 1])) << cut;
+        }
+    }
+}
+
+TEST(JournalRecords, ATornLastRecordIsIgnoredAndTheOneBeforeHolds) {
+    const bytes whole = journalof(draft);
+    const size_t last = whole.size() - journal::recordbytes;
+    for (size_t at = last; at < whole.size(); at++) {
+        bytes torn = whole;
+        torn[at] ^= 0x40;
+        journal::reading got = read(torn);
+        ASSERT_EQ(got.problem, journal::fault::none) << at;
+        EXPECT_EQ(got.keepbytes, last) << "appending goes on where the torn record began";
+        EXPECT_TRUE(same(*got.last, draft[draft.size() - 2])) << at;
+    }
+    // A record the disk left as zeros, as a power cut can, is torn as well.
+    bytes zeros = whole;
+    std::fill(zeros.begin() + last, zeros.end(), 0);
+    EXPECT_TRUE(same(*read(zeros).last, draft[draft.size() - 2]));
+}
+
+TEST(JournalRecords, DamageBeforeTheLastRecordIsFound) {
+    const bytes whole = journalof(draft);
+    for (size_t at = 0; at + journal::recordbytes < whole.size(); at++) {
+        bytes damaged = whole;
+        damaged[at] ^= 0x01;
+        journal::reading got = read(damaged);
+        EXPECT_NE(got.problem, journal::fault::none) << "a changed byte at " << at << " went unseen";
+        EXPECT_FALSE(got.resume) << at;
+    }
+}
+
+TEST(JournalRecords, WhatASoundRecordMayNotHold) {
+    struct refused {
+        const char* name;
+        pc::draftmoment m;
+        journal::fault problem;
+        std::string says;
+    } const cases[] = {
+        {"a pick beyond the draft", moment(6, 30), journal::fault::beyonddraft, "it names pick 7, beyond the draft"},
+        {"the end beyond the pick after the last",
+         moment(7, 30, false, pc::draftphase::over, true), journal::fault::beyonddraft,
+         "it names pick 8, beyond the draft"},
+        {"a negative pick", moment(-1, 30), journal::fault::beyonddraft, "it names pick 0, beyond the draft"},
+        {"no seconds left on the clock", moment(1, 0), journal::fault::badrecord,
+         "record 2 holds a moment the clock never has"},
+        {"more than the face shows", moment(1, 600), journal::fault::badrecord,
+         "record 2 holds a moment the clock never has"},
+        {"a time-out with time left", moment(1, 5, false, pc::draftphase::timeout), journal::fault::badrecord,
+         "record 2 holds a moment the clock never has"},
+        {"the title", moment(1, 30, false, pc::draftphase::title), journal::fault::badrecord,
+         "record 2 holds a moment the clock never has"},
+        {"a phase that does not exist", moment(1, 30, false, pc::draftphase(9)), journal::fault::badrecord,
+         "record 2 holds a moment the clock never has"},
+    };
+    for (const refused& c : cases) {
+        journal::reading got = read(journalof({moment(0, 30), c.m, moment(1, 30)}));
+        EXPECT_EQ(got.problem, c.problem) << c.name;
+        EXPECT_EQ(journal::reason(got), c.says) << c.name;
+    }
+}
+
+TEST(JournalRecords, AnotherLeagueIsRefusedButTeamNamesAreNotPartOfIt) {
+    const bytes kept = journalof(draft);
+    const std::vector<int16_t> reordered = {1, 2, 3, 3, 2, 1}, longer = {1, 2, 3, 1, 2, 3, 1, 2, 3};
+    const std::vector<int16_t> fourteams = {1, 2, 3, 4, 1, 2, 3, 4};
+    EXPECT_EQ(read(kept, league(reordered)).problem, journal::fault::otherleague);
+    EXPECT_EQ(read(kept, league(longer, 3, 3)).problem, journal::fault::otherleague);
+    EXPECT_EQ(read(kept, league(fourteams, 4, 2)).problem, journal::fault::otherleague);
+    pc::draftleague longerpicks = league();
+    longerpicks.timerseconds = 45;  // a new pick time is not another league
+    EXPECT_EQ(read(kept, longerpicks).problem, journal::fault::none);
+    EXPECT_EQ(journal::reason(read(kept, league(reordered))),
+              "it belongs to another league (the teams, rounds or pick order differ)");
+}
+
+TEST(JournalRecords, RandomBytesAreNeverAResumedDraft) {
+    std::mt19937 random(8);
+    const bytes header(journalof({}));
+    for (int n = 0; n < 2000; n++) {
+        bytes data(random() % 200);
+        for (uint8_t& b : data) b = uint8_t(random());
+        // half of them after a sound header, so the records are what is random
+        if (n % 2) data.insert(data.begin(), header.begin(), header.end());
+        journal::reading got = read(data);
+        if (got.problem == journal::fault::none && got.records > 0) {
+            ADD_FAILURE() << "random bytes read as " << got.records << " sound records";
+            break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the moment it leads to
+
+TEST(JournalResume, TheMomentALastRecordLeadsTo) {
+    using pc::draftphase;
+    struct leadsto {
+        const char* name;
+        pc::draftmoment last;
+        bool offered;
+        int16_t pick;
+        int32_t left;
+    } const cases[] = {
+        {"running: stopped at its second", moment(4, 17, true), true, 4, 17},
+        {"stopped", moment(2, 9), true, 2, 9},
+        {"a new pick, untouched", moment(1, 30), true, 1, 30},
+        {"the first pick, untouched", moment(0, 30), false, 0, 0},
+        {"the first pick, started", moment(0, 30, true), true, 0, 30},
+        {"the first pick, counted", moment(0, 28), true, 0, 28},
+        {"a time-out under way: the next pick", moment(2, 0, false, draftphase::timeout), true, 3, 30},
+        {"the first pick's time-out", moment(0, -1, false, draftphase::timeout), true, 1, 30},
+        {"the last pick's time-out: finished", moment(5, 0, false, draftphase::timeout), false, 0, 0},
+        {"Esc", moment(3, 12, false, draftphase::over), true, 3, 12},
+        {"the end after the last pick", moment(6, 30, false, draftphase::over, true), false, 0, 0},
+    };
+    for (const leadsto& c : cases) {
+        std::optional<pc::draftmoment> at = journal::resumepoint(c.last, league());
+        ASSERT_EQ(at.has_value(), c.offered) << c.name;
+        if (!at) continue;
+        EXPECT_EQ(at->pickindex, c.pick) << c.name;
+        EXPECT_EQ(at->remaining, c.left) << c.name;
+        EXPECT_EQ(at->roundnumber, c.pick / 3 + 1) << c.name;
+        EXPECT_FALSE(at->running) << c.name;
+        EXPECT_EQ(at->phase, draftphase::onclock) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------- names and folders
+
+TEST(JournalFiles, TheStateFolder) {
+    static std::map<std::string, std::string> env;
+    auto lookup = [](const char* name) -> const char* {
+        auto it = env.find(name);
+        return it == env.end() ? nullptr : it->second.c_str();
+    };
+    struct where {
+        std::map<std::string, std::string> set;
+        std::string folder;
+    } const cases[] = {
+        {{{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/pickwatch"},
+        {{{"HOME", "/h"}}, "/h/.local/state/pickwatch"},
+        {{{"XDG_STATE_HOME", ""}, {"HOME", "/h"}}, "/h/.local/state/pickwatch"},
+        {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/h"}}, "/h/.local/state/pickwatch"},
+        {{}, ""},
+    };
+    for (const where& c : cases) {
+        env = c.set;
+        EXPECT_EQ(journal::statefolder(lookup), c.folder);
+    }
+}
+
+TEST(JournalFiles, NamesFromTheLeagueFoldersFullPath) {
+    std::string a = journal::filename("/home/lee/drafts/2026 league");
+    EXPECT_EQ(a, journal::filename("/home/lee/drafts/2026 league"));
+    EXPECT_EQ(a.rfind("home-lee-drafts-2026-league-", 0), 0u) << a;
+    EXPECT_NE(a, journal::filename("/home/lee/drafts/2026-league"));
+    EXPECT_NE(a, journal::filename("/home/lee/drafts/2026 league/"));
+    for (std::string folder : {std::string("/"), std::string("/a/../b"), std::string(300, 'x'),
+                               std::string("/m\xc3\xa9" "dia/\n*?:\\<>|\"")}) {
+        std::string name = journal::filename(folder);
+        EXPECT_LE(name.size(), 80u) << name;
+        for (char ch : name) EXPECT_TRUE(std::isalnum((unsigned char)ch) || ch == '-' || ch == '_' || ch == '.') << name;
+        EXPECT_NE(name[0], '.') << name;
+    }
+}
+
+TEST(JournalFiles, SettingAsideNeverReplacesAFile) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("journal-test-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "j").string();
+    auto put = [](const std::string& p, const std::string& text) { std::ofstream(p) << text; };
+    auto get = [](const std::string& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    put(path, "first");
+    put(path + ".1", "taken");
+    std::string error;
+    EXPECT_EQ(journal::setaside(path, error), path + ".2");
+    EXPECT_EQ(get(path + ".1"), "taken");
+    EXPECT_EQ(get(path + ".2"), "first");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(journal::setaside(path, error), "");
+    EXPECT_NE(error, "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(JournalFiles, GoingOnCutsATornRecordAway) {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("journal-going-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "j").string();
+    bytes kept = journalof(draft);
+    bytes torn = kept;
+    torn.resize(torn.size() - 7);  // the last record cut
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(torn.data()), torn.size());
+    journal::reading found = journal::readfile(path, league());
+    journal::writer w;
+    ASSERT_EQ(journal::openwriter(w, path, false, found.keepbytes), "");
+    journal::record r = journal::makerecord(moment(2, 30), 0);
+    ASSERT_EQ(journal::append(w, r, true), "");
+    journal::closewriter(w);
+    journal::reading again = journal::readfile(path, league());
+    EXPECT_EQ(again.problem, journal::fault::none);
+    EXPECT_EQ(again.records, draft.size());  // the torn one gone, the new one last
+    EXPECT_TRUE(same(*again.last, moment(2, 30)));
+    std::filesystem::remove_all(dir);
+}

@@ -1,0 +1,349 @@
+// The journal through the simulator: a run stopped after its script stands
+// for a crash at that moment, and a second run with the same journal offers
+// to resume the draft where the first one left it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "fixtures.h"
+#include "journal/journal.h"
+#include "simrun.h"
+
+namespace {
+
+const std::string journalname = "draft.journal";
+
+// A run of the script with the folder's journal; a script that ends before
+// the program does is the crash (--idle 0: the moment the script ends).
+sim::run crashafter(const fixture::folder& dir, const std::string& script) {
+    sim::run r = sim::runkeys(dir, script, {"--journal", journalname, "--idle", "0"});
+    EXPECT_EQ(r.code, 3) << script << "\n" << r.err;
+    return r;
+}
+
+sim::run withjournal(const fixture::folder& dir, const std::string& script) {
+    return sim::runkeys(dir, script, {"--journal", journalname});
+}
+
+bool exists(const fixture::folder& dir, const std::string& name) {
+    return std::filesystem::exists(dir.path / name);
+}
+
+// What the board and face show once a key was read (key C is the trace's
+// line for it), and just before the farewell.
+sim::view afterkey(const sim::run& r, int key, int nth = 1) {
+    size_t at = 0;
+    for (int i = 0; i < nth; i++) at = sim::find(r.trace, "key " + std::to_string(key), i ? at + 1 : 0);
+    // everything the program drew for that key comes before the next key
+    return sim::replay(r.trace, sim::findprefix(r.trace, "key ", at + 1));
+}
+
+sim::view beforegoodbye(const sim::run& r) {
+    return sim::replay(r.trace, sim::findshown(r.trace, 0, "   GOODBYE   "));
+}
+
+struct shown {
+    std::string team, round, face;
+};
+
+void expectshown(const sim::view& v, const shown& want, const std::string& where) {
+    EXPECT_EQ(v.rows[0], want.team) << where;
+    EXPECT_EQ(v.rows[2], want.round) << where;
+    EXPECT_EQ(v.face, want.face) << where;
+}
+
+const std::string round1 = "   ROUND 1   ", round2 = "   ROUND 2   ";
+const std::string team1 = "    TEAM 1   ", team2 = "    TEAM 2   ", team3 = "    TEAM 3   ";
+
+}  // namespace
+
+// ---------------------------------------------------------------- crash points
+
+// A league of 30 s a pick, 3 teams, 2 rounds: the chime at 20 left, the
+// beeps from 10, the tone at 0, TIME'S UP for two seconds, then the next pick.
+TEST(Resume, EveryCrashPointResumesAtItsPickStopped) {
+    struct crashpoint {
+        const char* name;
+        const char* script;  // the first run, cut off where it ends
+        const char* pick;    // the offer's second row
+        shown after;         // what Y brings back
+    } const cases[] = {
+        {"mid-pick, running", "x +1 space +7", "PICK 1", {team1, round1, "023"}},
+        {"stopped", "x +1 space +5 space +3", "PICK 1", {team1, round1, "025"}},
+        {"during the chime", "x +1 space +10.2", "PICK 1", {team1, round1, "020"}},
+        {"during the beeps", "x +1 space +20.15", "PICK 1", {team1, round1, "010"}},
+        {"during the time-out tone", "x +1 space +31", "PICK 2", {team2, round1, "030"}},
+        {"during TIME'S UP", "x +1 space +33.5", "PICK 2", {team2, round1, "030"}},
+        {"right after Enter", "x +1 space +3 enter", "PICK 2", {team2, round1, "030"}},
+        {"into round 2, running", "x enter enter enter space +4", "PICK 1", {team1, round2, "026"}},
+        {"after B across a round", "x enter enter enter b", "PICK 3", {team3, round1, "030"}},
+        {"at the last pick", "x enter enter enter enter enter space +2", "PICK 3", {team3, round2, "028"}},
+    };
+    for (const crashpoint& c : cases) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 3, 2);
+        crashafter(dir, c.script);
+        std::string kept = dir.read(journalname);
+
+        sim::run r = withjournal(dir, "x y +5 esc x");
+        EXPECT_EQ(r.code, 0) << c.name;
+        EXPECT_EQ(r.err, "") << c.name;
+        sim::view offer = afterkey(r, 'x');
+        EXPECT_EQ(offer.rows[0], " RESUME DRAFT") << c.name;
+        EXPECT_EQ(offer.rows[1], std::string("    ") + c.pick + "   ") << c.name;
+        EXPECT_EQ(offer.rows[2], c.after.round) << c.name;
+        EXPECT_EQ(offer.face, "030") << c.name << ": the offer keeps the title's face";
+        expectshown(afterkey(r, 'y'), c.after, std::string(c.name) + ", resumed");
+        // Five seconds later nothing has moved: the clock is stopped.
+        expectshown(beforegoodbye(r), c.after, std::string(c.name) + ", five seconds on");
+        EXPECT_FALSE(exists(dir, journalname + ".1")) << c.name << ": a resumed journal is gone on with";
+        EXPECT_EQ(dir.read(journalname).substr(0, kept.size()), kept) << c.name;
+    }
+}
+
+TEST(Resume, SpaceStartsTheResumedClockFromTheSecondsLeft) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter space +6");
+    sim::run r = withjournal(dir, "x y +1 space +3 esc x");
+    expectshown(beforegoodbye(r), {team2, round1, "021"}, "three seconds after Space");
+}
+
+TEST(Resume, AResumedRunCrashedAgainResumesWhereItStopped) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter space +6");
+    crashafter(dir, "x y enter space +2");
+    sim::run r = withjournal(dir, "x y +1 esc x");
+    expectshown(afterkey(r, 'y'), {team3, round1, "028"}, "after two crashes");
+}
+
+TEST(Resume, EscOnAPickIsResumedToo) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    sim::run first = withjournal(dir, "x enter enter enter enter space +3 esc x");
+    EXPECT_EQ(first.code, 0);
+    sim::run r = withjournal(dir, "x y +1 esc x");
+    expectshown(afterkey(r, 'y'), {team2, round2, "027"}, "after Esc");
+}
+
+// ---------------------------------------------------------------- the answer
+
+TEST(Resume, NStartsAfreshAndKeepsTheOldJournal) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter enter space +4");
+    std::string old = dir.read(journalname);
+    sim::run r = withjournal(dir, "x n +2 esc x");
+    expectshown(afterkey(r, 'n'), {team1, round1, "030"}, "after N");
+    ASSERT_TRUE(exists(dir, journalname + ".1"));
+    EXPECT_EQ(dir.read(journalname + ".1"), old);
+    EXPECT_EQ(r.err, "");
+    // The new journal is the new draft's: pick 1, untouched, then Esc; a
+    // second N sets it aside beside the first, never over it.
+    crashafter(dir, "x enter space +2");
+    withjournal(dir, "x N +1 esc x");
+    EXPECT_TRUE(exists(dir, journalname + ".2"));
+    EXPECT_EQ(dir.read(journalname + ".1"), old);
+}
+
+TEST(Resume, OtherKeysDoNothingWhileTheOfferStands) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter space +4");
+    sim::run r = withjournal(dir, "x space enter r b f1 up 7 q +5 Y +1 esc x");
+    sim::view offer = afterkey(r, 'x');
+    EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).rows, offer.rows);
+    EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).face, "030");
+    expectshown(afterkey(r, 'Y'), {team2, round1, "026"}, "Y after other keys");
+}
+
+TEST(Resume, EscDuringTheOfferEndsTheProgramAndKeepsTheJournal) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter space +4");
+    std::string kept = dir.read(journalname);
+    sim::run r = withjournal(dir, "x esc x");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, sim::loadingline() + sim::farewell());
+    EXPECT_EQ(dir.read(journalname), kept);
+    EXPECT_FALSE(exists(dir, journalname + ".1"));
+    expectshown(afterkey(withjournal(dir, "x y +1 esc x"), 'y'), {team2, round1, "026"}, "offered again");
+}
+
+// ---------------------------------------------------------------- nothing to offer
+
+TEST(Resume, NothingIsOfferedAfterAFinishedDraft) {
+    struct ending {
+        const char* name;
+        const char* script;
+    } const cases[] = {
+        {"Enter on the last pick", "x enter enter enter enter enter enter x"},
+        {"the last pick's time-out", "x enter enter enter enter enter space +40 x"},
+        {"a crash in the last pick's time-out", "x enter enter enter enter enter space +32"},
+    };
+    for (const ending& c : cases) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 3, 2);
+        sim::runkeys(dir, c.script, {"--journal", journalname, "--idle", "0"});
+        sim::run r = withjournal(dir, "x +1 esc x");
+        expectshown(afterkey(r, 'x'), {team1, round1, "030"}, c.name);
+        EXPECT_EQ(r.err, "") << c.name;
+        // The finished draft's journal is kept, beside the new one.
+        EXPECT_TRUE(exists(dir, journalname + ".1")) << c.name;
+    }
+}
+
+TEST(Resume, AnUntouchedFirstPickOffersNothing) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x +3");  // on the clock, never started
+    sim::run r = withjournal(dir, "x +1 esc x");
+    expectshown(afterkey(r, 'x'), {team1, round1, "030"}, "an untouched first pick");
+    EXPECT_FALSE(exists(dir, journalname + ".1")) << "nothing worth keeping is written over";
+    // A first pick whose clock was started is offered.
+    crashafter(dir, "x space +2 space");
+    expectshown(afterkey(withjournal(dir, "x y +1 esc x"), 'y'), {team1, round1, "028"}, "a started first pick");
+}
+
+TEST(Resume, WithoutAJournalOrWithAnEmptyOneTheRunIsTheProgramsOwn) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    const std::string script = "x +1 space +25 enter b enter enter space +40 esc x";
+    sim::run plain = sim::runkeys(dir, script);
+    sim::run journalled = withjournal(dir, script);
+    EXPECT_EQ(journalled.out, plain.out);
+    EXPECT_EQ(journalled.err, plain.err);
+    ASSERT_EQ(journalled.trace.size(), plain.trace.size());
+    for (size_t i = 0; i < plain.trace.size(); i++) {
+        EXPECT_EQ(journalled.trace[i].ms, plain.trace[i].ms);
+        EXPECT_EQ(journalled.trace[i].what, plain.trace[i].what);
+    }
+}
+
+TEST(Resume, ANewTeamNameDoesNotLoseTheDraft) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x enter space +4");
+    std::vector<fixture::team> renamed = fixture::numberedteams(3);
+    renamed[1].upper = "NEW NAME";
+    dir.write("NAMES.PKW", fixture::namestext(30, renamed));
+    sim::run r = withjournal(dir, "x y +1 esc x");
+    expectshown(afterkey(r, 'y'), {"   NEW NAME  ", round1, "026"}, "a renamed team");
+}
+
+// ---------------------------------------------------------------- journals set aside
+
+TEST(Resume, AJournalThatCannotBeUsedIsSetAsideWithItsMessage) {
+    fixture::folder source;
+    fixture::writeleague(source, 30, 3, 2);
+    crashafter(source, "x enter enter space +4");
+    const std::string good = source.read(journalname);
+    const size_t header = 24, record = 24;
+    ASSERT_GE(good.size(), header + 3 * record);
+
+    auto flipped = [&](size_t at) {
+        std::string bytes = good;
+        bytes[at] = char(bytes[at] ^ 0x10);
+        return bytes;
+    };
+    struct damaged {
+        const char* name;
+        std::string bytes;
+        std::string says;
+        fixture::bytes league = {};  // another ROUNDS.PKW, when not empty
+    } const cases[] = {
+        {"not a journal", "NAMES.PKW is not this", "it is not a Pickwatch journal"},
+        {"cut inside the header", good.substr(0, 10), "it is cut short"},
+        {"the header damaged", flipped(9), "its header has a bad checksum"},
+        {"a record before the last damaged", flipped(header + record + 5), "record 2 has a bad checksum"},
+        {"random bytes", std::string("\x8b\x1f\x00\x7f\xff\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0\xd0\xe0\xf0"
+                                     "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 30),
+         "it is not a Pickwatch journal"},
+    };
+    for (const damaged& c : cases) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 3, 2);
+        dir.write(journalname, c.bytes);
+        sim::run r = withjournal(dir, "x +1 esc x");
+        EXPECT_EQ(r.err, "pickwatch-sim: the journal \"" + journalname + "\" was set aside as \"" + journalname +
+                             ".1\": " + c.says + "; the draft starts at round 1, pick 1\n")
+            << c.name;
+        expectshown(afterkey(r, 'x'), {team1, round1, "030"}, c.name);
+        EXPECT_EQ(dir.read(journalname + ".1"), c.bytes) << c.name;
+        EXPECT_EQ(r.code, 0);
+    }
+}
+
+TEST(Resume, AJournalOfAnotherLeagueIsSetAside) {
+    struct change {
+        const char* name;
+        int seconds, teams, rounds;
+        std::vector<int> order;  // empty: in order
+    } const cases[] = {
+        {"another team count", 30, 4, 2, {}},
+        {"another round count", 30, 3, 3, {}},
+        {"another pick order", 30, 3, 2, {1, 2, 3, 3, 2, 1}},
+    };
+    for (const change& c : cases) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 3, 2);
+        crashafter(dir, "x enter space +4");
+        std::vector<int> order = c.order.empty() ? fixture::inorder(c.teams, c.rounds) : c.order;
+        fixture::writeleague(dir, fixture::namestext(c.seconds, fixture::numberedteams(c.teams)),
+                             fixture::roundstext(c.rounds, order));
+        sim::run r = withjournal(dir, "x +1 esc x");
+        EXPECT_NE(r.err.find("it belongs to another league (the teams, rounds or pick order differ)"),
+                  std::string::npos)
+            << c.name << ": " << r.err;
+        EXPECT_TRUE(exists(dir, journalname + ".1")) << c.name;
+        EXPECT_EQ(afterkey(r, 'x').rows[0], team1) << c.name;
+    }
+}
+
+// A journal cut at any byte resumes at the last record it holds whole (as
+// the reader finds it), or, cut inside its header, is set aside: never a
+// crash, never a wrong pick.
+TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
+    fixture::folder source;
+    fixture::writeleague(source, 30, 3, 2);
+    crashafter(source, "x space +2 enter space +1 enter b");
+    const std::string good = source.read(journalname);
+    const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};
+    pc::draftleague league;
+    league.numteams = 3;
+    league.numrounds = 2;
+    league.timerseconds = 30;
+    league.pickorder = order;
+    int offers = 0;
+    for (size_t cut = 0; cut <= good.size(); cut++) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 3, 2);
+        const std::string bytes = good.substr(0, cut);
+        dir.write(journalname, bytes);
+        journal::reading found =
+            journal::readbytes({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, league);
+        sim::run r = withjournal(dir, "x y +1 esc x");
+        ASSERT_EQ(r.code, 0) << "cut at " << cut;
+        if (cut > 0 && cut < journal::headerbytes) {
+            EXPECT_NE(r.err.find("it is cut short"), std::string::npos) << "cut at " << cut << ": " << r.err;
+        } else {
+            EXPECT_EQ(r.err, "") << "cut at " << cut;
+        }
+        sim::view v = afterkey(r, 'x');
+        ASSERT_EQ(v.rows[0] == " RESUME DRAFT", found.resume.has_value()) << "cut at " << cut;
+        if (!found.resume) {
+            EXPECT_EQ(v.rows[0], team1) << "cut at " << cut;
+            continue;
+        }
+        offers++;
+        char face[16];
+        std::snprintf(face, sizeof face, "%d%02d", found.resume->remaining / 60, found.resume->remaining % 60);
+        const std::string teams[] = {team1, team2, team3};
+        expectshown(afterkey(r, 'y'), {teams[order[found.resume->pickindex] - 1],
+                                       found.resume->pickindex < 3 ? round1 : round2, face},
+                    "cut at " + std::to_string(cut));
+    }
+    EXPECT_GT(offers, int(good.size()) / 2);
+}
