@@ -6,7 +6,7 @@
 #include "control/control.h"
 #include "draft/draftstate.h"
 #include "display/display.h"
-#include "league/rules.h"
+#include "formats/league.h"
 #include "platform/draftfeed.h"
 #include "platform/keyboard.h"
 #include "platform/speaker.h"
@@ -188,10 +188,10 @@ static void titlescreen() {
 // bottom row; the face keeps the title's full time.
 static void showoffer(const pc::draftmoment& at) {
     char text[28] = {};
-    char pick[league::namelimit + 1];
+    char pick[formats::namelimit + 1];
     std::snprintf(pick, sizeof pick, "PICK %d", int(at.pickindex % draftstate.numteams) + 1);
-    league::centrename(text, "RESUME DRAFT");
-    league::centrename(text + 14, pick);
+    formats::centrename(text, "RESUME DRAFT");
+    formats::centrename(text + 14, pick);
     showlights(2, text);
     loop.roundnumber = int16_t(at.pickindex / draftstate.numteams + 1);
     showround();
@@ -229,7 +229,7 @@ static void offerresume() {
     shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
     std::optional<pc::draftmoment> kept = pc::draftresume(shape);
     bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
-                kept->remaining >= 1 && kept->remaining <= league::maxtimer;
+                kept->remaining >= 1 && kept->remaining <= formats::maxtimer;
     if (!fits) return;
     showoffer(*kept);
     bool resume = readanswer() == answer::resume;

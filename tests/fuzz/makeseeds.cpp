@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "journal/journal.h"
+
 namespace fs = std::filesystem;
 using bytes = std::vector<uint8_t>;
 using corpus = std::map<std::string, bytes>;  // "input/seed" -> its bytes
@@ -183,6 +185,43 @@ void loaders(corpus& out) {
             if (name.rfind(prefix, 0) == 0) out["loaders/" + name.substr(std::string(prefix).size()) + "-" + prefix[0]] = bytes{kind} + file;
 }
 
+// The journal's target reads against 3 teams, 2 rounds in order, 30 s a
+// pick: journals written by the journal's own code, whole, torn, cut,
+// finished and of another league.
+void journals(corpus& out) {
+    static const int16_t order[] = {1, 2, 3, 1, 2, 3}, other[] = {1, 2, 3, 3, 2, 1};
+    auto moment = [](int16_t pick, int32_t left, bool running, pc::draftphase phase = pc::draftphase::onclock,
+                     bool finished = false) {
+        pc::draftmoment m;
+        m.phase = phase, m.pickindex = pick, m.remaining = left, m.running = running, m.finished = finished;
+        return m;
+    };
+    auto journal = [](std::span<const int16_t> picks, const std::vector<pc::draftmoment>& moments) {
+        pc::draftleague league;
+        league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
+        journal::header h = journal::makeheader(league);
+        bytes all(h.begin(), h.end());
+        int64_t at = 0;
+        for (const pc::draftmoment& m : moments) {
+            journal::record r = journal::makerecord(m, at += 1000);
+            all.insert(all.end(), r.begin(), r.end());
+        }
+        return all;
+    };
+    using pc::draftphase;
+    const std::vector<pc::draftmoment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),
+                                                  moment(1, 30, false), moment(1, 30, true), moment(1, 28, true)};
+    out["journal/running"] = journal(order, running);
+    out["journal/torn"] = cut(journal(order, running), 7);
+    out["journal/cut-header"] = cut(journal(order, {}), 14);
+    out["journal/back-across-a-round"] = journal(order, {moment(3, 30, false), moment(2, 30, false)});
+    out["journal/timeout"] = journal(order, {moment(2, 1, true), moment(2, 0, true, draftphase::timeout)});
+    out["journal/esc"] = journal(order, {moment(4, 17, true), moment(4, 17, true, draftphase::over)});
+    out["journal/finished"] =
+        journal(order, {moment(5, 30, false), moment(6, 30, false, draftphase::over, true)});
+    out["journal/other-league"] = journal(other, running);
+}
+
 corpus seeds() {
     corpus out;
     names(out);
@@ -190,6 +229,7 @@ corpus seeds() {
     pictures(out);
     putimage(out);
     loaders(out);
+    journals(out);
     return out;
 }
 
