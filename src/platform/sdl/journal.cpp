@@ -2,6 +2,8 @@
 // makes each moment durable without the clock ever waiting for the disk.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,7 +141,13 @@ void journalmoment(const pc::draftmoment& moment) {
     box.pending = moment;
     box.pendingat = wallclock();
     if (!box.started) {
+        // Signals go to the loop, whose waits they cut short; the writer
+        // thread starts with every signal blocked.
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         std::thread(writeloop).detach();
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         box.started = true;
     }
     box.wake.notify_one();
