@@ -2,13 +2,17 @@
 // rounds, in order, 30 s a pick). The reader either sets it aside with a
 // reason, or gives the moment to resume: a pick of the draft, a count the
 // face shows, the clock stopped; and cutting a sound journal at its kept
-// length never changes what it leads to.
+// length never changes what it leads to. Each input is read twice: as it
+// is, and with every checksum and the pick order's made right, so that the
+// fuzzer reaches past the checksums to what the records hold.
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
+#include "journal/format.h"
 #include "journal/journal.h"
 
 static const std::array<int16_t, 6> order = {1, 2, 3, 1, 2, 3};
@@ -21,19 +25,13 @@ static void require(bool holds, const char* rule) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    pc::draftleague league;
-    league.numteams = 3;
-    league.numrounds = 2;
-    league.timerseconds = 30;
-    league.pickorder = order;
-    std::span<const uint8_t> bytes(data, size);
+static void check(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+    size_t size = bytes.size();
     journal::reading found = journal::readbytes(bytes, league);
-
     if (found.problem != journal::fault::none) {
         require(!found.resume, "a journal set aside offers nothing");
         require(!journal::reason(found).empty(), "a journal set aside says why");
-        return 0;
+        return;
     }
     require(found.keepbytes <= size, "the kept part lies inside the file");
     require(size == 0 || found.keepbytes == journal::headerbytes + found.records * journal::recordbytes,
@@ -51,5 +49,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     journal::reading kept = journal::readbytes(bytes.first(size_t(found.keepbytes)), league);
     require(kept.problem == journal::fault::none && kept.records == found.records,
             "the kept part reads as the whole did");
+}
+
+// The same bytes with the league's pick order checksum in the header and
+// every checksum of the header and the whole records made right.
+static std::vector<uint8_t> madesound(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+    std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
+    if (fixed.size() < journal::headerbytes) return fixed;
+    journal::put32(&fixed[12], journal::pickorderchecksum(league.pickorder));
+    for (size_t at = 0; at + journal::recordbytes <= fixed.size();
+         at += at == 0 ? journal::headerbytes : journal::recordbytes)
+        journal::put32(&fixed[at + journal::checkedbytes], journal::checksum(&fixed[at], journal::checkedbytes));
+    return fixed;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    pc::draftleague league;
+    league.numteams = 3;
+    league.numrounds = 2;
+    league.timerseconds = 30;
+    league.pickorder = order;
+    std::span<const uint8_t> bytes(data, size);
+    check(bytes, league);
+    check(madesound(bytes, league), league);
     return 0;
 }
