@@ -54,6 +54,7 @@ struct mailbox {
     bool busy = false;
     bool started = false;
     bool closing = false;  // the program is ending
+    std::string failed;    // the writer's message, said by the program's own thread
 };
 }  // namespace
 
@@ -74,7 +75,7 @@ static void writeloop() {
         std::string failed = journal::write(kept, moment, at, true);
 
         hold.lock();
-        if (!failed.empty()) say(failed);
+        if (!failed.empty()) box.failed = failed;
         else if (!kept.off && !box.closing) tracemoment("journal", moment);  // the trace closes at the end
         box.busy = false;
         box.idle.notify_all();
@@ -135,9 +136,21 @@ void answerjournal(bool resume) {
     accepting = !kept.off && !kept.path.empty();
 }
 
+// A fault the writer met is said here, on the program's thread, where the
+// program's stderr is sure to be its own.
+static void saywhatfailed(std::unique_lock<std::mutex>& hold) {
+    if (box.failed.empty()) return;
+    std::string message = std::move(box.failed);
+    box.failed.clear();
+    hold.unlock();
+    say(message);
+    hold.lock();
+}
+
 void journalmoment(const pc::draftmoment& moment) {
     if (!accepting || moment.phase == pc::draftphase::title) return;
-    std::lock_guard<std::mutex> hold(box.lock);
+    std::unique_lock<std::mutex> hold(box.lock);
+    saywhatfailed(hold);
     box.pending = moment;
     box.pendingat = wallclock();
     if (!box.started) {
@@ -160,6 +173,7 @@ void closejournal() {
     std::unique_lock<std::mutex> hold(box.lock);
     box.idle.wait_for(hold, longest, [] { return !box.pending && !box.busy; });
     box.closing = true;
+    saywhatfailed(hold);
 }
 
 }  // namespace sdlback
