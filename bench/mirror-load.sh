@@ -19,6 +19,7 @@ if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
     exec "$here/tests/sdl/xvfb.sh" "$0" "$build" "$seconds"
 fi
 work=$(mktemp -d)
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/league"
 "$build/sdl-fixture" "$work/league" 599 4 2 || exit 1

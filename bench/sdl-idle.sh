@@ -20,6 +20,7 @@ if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$seconds"
 fi
 work=$(mktemp -d)
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
 pickwatch=$build/pickwatch
 . "$here/tests/sdl/lib.sh"
 . "$here/tests/sdl/pulse.sh"

@@ -6,6 +6,7 @@
 #   browser-test.sh PICKWATCH SHARE-DIR MIRROR-PROBE WORKDIR
 set -u
 pickwatch=$1 share=$2 probe=$3 work=$4
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
 . "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/cdp.sh"
 need xdotool chromium convert compare base64

@@ -7,6 +7,7 @@
 #   load-test.sh PICKWATCH SDL-FIXTURE MIRROR-PROBE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 work=$4
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
 . "$(dirname "$0")/lib.sh"
 need xdotool
 rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"

@@ -7,6 +7,7 @@
 #   view-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE WORKDIR
 set -u
 pickwatch=$1 sim=$2 fixture=$3 probe=$4 work=$5
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
 . "$(dirname "$0")/lib.sh"
 need xdotool compare
 rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"

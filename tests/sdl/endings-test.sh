@@ -10,6 +10,7 @@
 #   endings-test.sh PICKWATCH SDL-FIXTURE SDL-ENDCHECK SDL-CLOSEBUTTON|none WORKDIR
 set -u
 pickwatch=$1 fixture=$2 endcheck=$3 closebutton=$4 root=$5
+export XDG_STATE_HOME="$root/state"  # the program's journal stays in the test's own folder
 . "$(dirname "$0")/lib.sh"
 need xdotool
 rm -rf "$root" && mkdir -p "$root" || { echo "FAIL: cannot make $root" >&2; exit 1; }

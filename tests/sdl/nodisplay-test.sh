@@ -4,6 +4,7 @@
 #   nodisplay-test.sh PICKWATCH SDL-FIXTURE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 work=$3
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
 rm -rf "$work" && mkdir -p "$work" || exit 1
 "$fixture" "$work" 45 3 2 || exit 1
 cd "$work"

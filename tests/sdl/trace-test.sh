@@ -5,6 +5,7 @@
 #   trace-test.sh PICKWATCH SDL-FIXTURE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 work=$3
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
 . "$(dirname "$0")/lib.sh"
 rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
 "$fixture" "$work/league" 45 3 2 || fail "no fixture"
