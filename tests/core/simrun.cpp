@@ -30,10 +30,17 @@ static std::vector<event> readtrace(const std::string& path) {
     return trace;
 }
 
+// PICKWATCH_SIM names another simulator to drive, such as the Windows one
+// under Wine (scripts/wine-test.sh); by default, the one of this build.
+static std::string simulator() {
+    const char* path = std::getenv("PICKWATCH_SIM");
+    return path && *path ? path : PICKWATCH_SIM_PATH;
+}
+
 run runsim(const fixture::folder& dir, const std::vector<std::string>& args) {
     const std::string tracepath = (dir.path / "run.trace").string();
     const std::string outpath = (dir.path / "run.out").string(), errpath = (dir.path / "run.err").string();
-    std::vector<std::string> words = {PICKWATCH_SIM_PATH};
+    std::vector<std::string> words = {simulator()};
     words.insert(words.end(), args.begin(), args.end());
     words.push_back("--trace");
     words.push_back(tracepath);

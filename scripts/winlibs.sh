@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the libraries that the Windows programs link, SDL2, libpng and zlib,
+# as static MinGW-w64 libraries from Debian's own source packages, into a
+# cache folder outside the repository, and prints that folder. A second run
+# finds them there and takes no time.
+#
+#   scripts/winlibs.sh          prints e.g. ~/.cache/pickwatch/winlibs-sdl2-2.26.5-...
+#
+# The sources come through a private apt configuration (deb-src for Debian's
+# main archive only, its own lists and cache), so the system's apt set-up is
+# never changed. PICKWATCH_JOBS sets the parallel jobs (default: all cores).
+set -euo pipefail
+
+sdl2=2.26.5 png=1.6.39 zlib=1.2.13
+root=$(cd "$(dirname "$0")/.." && pwd)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/pickwatch
+prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib
+toolchain=$root/cmake/mingw-w64.cmake
+jobs=${PICKWATCH_JOBS:-$(nproc)}
+
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+note() { echo "winlibs: $*" >&2; }
+work=$prefix.work
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/sources" "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+
+# ---------------------------------------------------------------- sources
+
+cat >"$work/apt/sources/debian-src.sources" <<'EOF'
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+apt=(apt-get -q
+     -o Dir::Etc::SourceList=/dev/null
+     -o "Dir::Etc::SourceParts=$work/apt/sources"
+     -o "Dir::State::Lists=$work/apt/lists"
+     -o "Dir::Cache=$work/apt/cache"
+     -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=)
+# As root apt downloads as the user _apt, who may not enter the cache folder.
+[ "$(id -u)" -ne 0 ] || apt+=(-o APT::Sandbox::User=root)
+
+note "fetching the sources of libsdl2, libpng1.6 and zlib"
+"${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
+(cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib) >>"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log" >&2; exit 1; }
+
+# The unpacked folder of a source package, checked to be the version we build.
+unpacked() {
+    local dir
+    dir=$(find "$work/src" -maxdepth 1 -type d -name "$1-$2*" | head -n 1)
+    [ -n "$dir" ] || { note "Debian's $1 source is not version $2: $(ls "$work/src" | tr '\n' ' ')"; exit 1; }
+    echo "$dir"
+}
+sdl2src=$(unpacked libsdl2 "$sdl2")
+pngsrc=$(unpacked libpng1.6 "$png")
+zlibsrc=$(unpacked zlib "$zlib")
+
+# ---------------------------------------------------------------- builds
+
+cmakelib() {  # cmakelib SOURCE BUILD JOBS OPTION...
+    local src=$1 build=$2 jobs=$3
+    shift 3
+    cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DPICKWATCH_WINLIBS="$prefix" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@"
+    cmake --build "$build" -j "$jobs"
+    cmake --install "$build"
+}
+
+buildzlibpng() {
+    # zlib's own CMake build needs a file that Debian's repack leaves out.
+    (cd "$zlibsrc" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+        AR=x86_64-w64-mingw32-gcc-ar-posix RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix \
+        CFLAGS=-O2 ./configure --static --prefix="$prefix" && make -j "$1" libz.a && make install)
+    cmakelib "$pngsrc" "$work/build-png" "$1" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+        -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
+}
+
+buildsdl2() {
+    cmakelib "$sdl2src" "$work/build-sdl2" "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+}
+
+note "building zlib $zlib and libpng $png, and SDL2 $sdl2 beside them ($jobs jobs; log: $work/*.log)"
+pngjobs=$(( jobs > 3 ? 2 : 1 ))
+sdljobs=$(( jobs > pngjobs ? jobs - pngjobs : 1 ))
+buildzlibpng "$pngjobs" >"$work/zlibpng.log" 2>&1 &
+zlibpngpid=$!
+buildsdl2 "$sdljobs" >"$work/sdl2.log" 2>&1 &
+sdl2pid=$!
+status=0
+wait "$zlibpngpid" || { note "zlib or libpng failed:"; tail -n 30 "$work/zlibpng.log" >&2; status=1; }
+wait "$sdl2pid" || { note "SDL2 failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
+[ $status -eq 0 ] || exit 1
+
+for lib in libz.a libpng16.a libSDL2.a; do
+    [ -f "$prefix/lib/$lib" ] || { note "$lib was not built"; exit 1; }
+done
+rm -rf "$work"
+touch "$prefix/.complete"
+note "done"
+echo "$prefix"
