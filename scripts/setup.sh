@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Pickwatch need, when
-# any is missing. Runs apt-get as root, or through sudo.
+# any is missing. Runs apt-get as root, or through sudo. Arguments name more
+# packages (scripts/package.sh adds the Windows toolchain and Wine).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   clang clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick libxss-dev
   openbox wmctrl pulseaudio pulseaudio-utils chromium
+  "$@"
 )
 
 missing=()

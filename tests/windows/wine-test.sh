@@ -1,0 +1,107 @@
+#!/bin/bash
+# The Windows programs under Wine, against their Linux twins:
+#  - each .exe needs only DLLs that every Windows has;
+#  - the program's tests (core_program_tests of the Linux build) pass when
+#    they drive pickwatch-sim.exe instead of pickwatch-sim;
+#  - pkwtool.exe writes the same files, byte for byte, as pkwtool;
+#  - pickwatch.exe in a window shows the simulator's screen after the same
+#    keys, and ends with the same farewell and exit code (window-test.sh).
+#   wine-test.sh WINDOWS-BUILD LINUX-BUILD WORKDIR
+set -u
+winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in wine wineserver x86_64-w64-mingw32-objdump; do
+    command -v "$tool" >/dev/null || fail "$tool was not found (Debian packages: wine, wine64, g++-mingw-w64-x86-64-posix)"
+done
+rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+. "$here/wine-env.sh" "$winbuild"
+trap 'wineserver -k 2>/dev/null' EXIT
+programs="pickwatch-sim pkwtool"
+[ -f "$winbuild/pickwatch.exe" ] && programs="pickwatch $programs"
+
+# ---------------------------------------------------------------- DLLs
+
+# What every Windows from 10 on has in System32 (and Wine too).
+systemdlls=" advapi32.dll cfgmgr32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
+systemdlls+="oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll ws2_32.dll "
+for program in $programs; do
+    dlls=$(x86_64-w64-mingw32-objdump -p "$winbuild/$program.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
+    [ -n "$dlls" ] || fail "$program.exe names no DLL: not a Windows program?"
+    for dll in $dlls; do
+        case $systemdlls in *" $dll "*) ;; *) fail "$program.exe needs $dll, which Windows does not have" ;; esac
+    done
+    echo "$program.exe needs only system DLLs:" $dlls
+done
+
+# ---------------------------------------------------------------- the program's tests
+
+# Shards of the test program run side by side; each test starts the
+# simulator under Wine.
+shards=${PICKWATCH_JOBS:-$(nproc)}
+[ "$shards" -gt 8 ] && shards=8
+pids=()
+for ((i = 0; i < shards; i++)); do
+    PICKWATCH_SIM="$here/wine-sim.sh" PICKWATCH_SIM_EXE="$winbuild/pickwatch-sim.exe" \
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+        "$linuxbuild/core_program_tests" >"$work/shard$i.log" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for ((i = 0; i < shards; i++)); do
+    if ! wait "${pids[i]}"; then
+        failed=1
+        grep -E '^\[  FAILED  \]|Failure|Expected|Which is|  Actual' "$work/shard$i.log" | head -n 40 >&2
+    fi
+done
+[ $failed -eq 0 ] || fail "the program's tests fail with pickwatch-sim.exe (logs: $work/shard*.log)"
+passed=$(cat "$work"/shard*.log | grep -c '^\[       OK \]')
+echo "the program's tests pass with pickwatch-sim.exe under Wine ($passed tests)"
+
+# ---------------------------------------------------------------- pkwtool
+
+# Runs pkwtool commands in WORKDIR/linux and WORKDIR/windows, each a copy of
+# the sample league, with standard input from INPUT: every command must give
+# the same exit code and standard output on both, and the folders must end
+# the same, byte for byte.
+samefiles() {
+    local input=$1 side words tool
+    shift
+    for side in linux windows; do
+        rm -rf "$work/$side" && mkdir -p "$work/$side" && cp "$linuxbuild/share/pickwatch"/* "$work/$side/"
+        if [ $side = linux ]; then tool=("$linuxbuild/pkwtool"); else tool=(wine "$winbuild/pkwtool.exe"); fi
+        : >"$work/$side.out"
+        for words in "$@"; do
+            # shellcheck disable=SC2086  # the command's words
+            (cd "$work/$side" && "${tool[@]}" $words <"$input" 2>/dev/null; echo "exit $?") >>"$work/$side.out"
+        done
+        sed -i 's/\r$//' "$work/$side.out"
+    done
+    cmp -s "$work/linux.out" "$work/windows.out" ||
+        fail "pkwtool $*: the output or exit code differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)"
+    diff -r "$work/linux" "$work/windows" >/dev/null ||
+        fail "pkwtool $*: the files differ: $(diff -rq "$work/linux" "$work/windows" | head -n 5)"
+}
+none=/dev/null
+printf 'Harbor Hawks\r\nthe Bay|Gulls\nOne Name Far Too Long For The Board\n' >"$work/teams.txt"
+samefiles $none "pictures make made"
+cmp -s "$work/windows/made/LIGHTS.PIC" "$linuxbuild/share/pickwatch/LIGHTS.PIC" &&
+    cmp -s "$work/windows/made/LEDNUMS.PIC" "$linuxbuild/share/pickwatch/LEDNUMS.PIC" ||
+    fail "pkwtool.exe made other pictures than the build's"
+samefiles $none "pictures export LIGHTS.PIC lights" "pictures import lights NEW.PIC" \
+    "pictures export LEDNUMS.PIC leds" "pictures import leds NEW2.PIC"
+samefiles "$here/../../examples/teams.txt" "league names 90 -o NEW.PKW" "league names 90"
+samefiles "$work/teams.txt" "league names 90 -o NEW.PKW" "league names 0"
+samefiles $none "league order 12 15 trr 2.3=7 -o NEW.PKW" "league order 3 2 linear" "league order 3 2 sideways"
+samefiles $none "league check" "league check nowhere" "pictures export NAMES.PKW x"
+echo "pkwtool.exe writes the same pictures, PNGs and league files as pkwtool"
+
+# ---------------------------------------------------------------- pickwatch.exe
+
+if [ -f "$winbuild/pickwatch.exe" ]; then
+    "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
+        "$linuxbuild/sdl-fixture" "$work/window" || fail "the window test of pickwatch.exe"
+else
+    echo "pickwatch.exe was not built: its window test is left out"
+fi
+echo "Windows programs: all tests passed under Wine"
