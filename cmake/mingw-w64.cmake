@@ -1,7 +1,8 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the POSIX
 # threads flavour, which has std::thread). The libraries that the programs
 # link (SDL2, libpng, zlib, all static) are looked for in PICKWATCH_WINLIBS
-# (scripts/winlibs.sh makes it) and in the toolchain's own folder.
+# (scripts/winlibs.sh makes it, with cpp-httplib's header) and in the
+# toolchain's own folder.
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
 #         -DPICKWATCH_WINLIBS=DIR -DPICKWATCH_HOST_PKWTOOL=build/pkwtool
@@ -31,3 +32,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config reads only the Windows libraries' own files.
+if(PICKWATCH_WINLIBS)
+  set(ENV{PKG_CONFIG_LIBDIR} ${PICKWATCH_WINLIBS}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()

@@ -99,7 +99,7 @@ order and pictures from the folder it runs in.
 
 pickwatch-sim runs the same program on a simulated PC, to rehearse a draft;
 pkwtool makes the picture files and writes and checks the league files. A
-sample league and our pictures are in /usr/share/pickwatch.")
+sample league and the default pictures are in /usr/share/pickwatch.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

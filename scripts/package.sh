@@ -30,7 +30,8 @@ libspid=$!
 # ---------------------------------------------------------------- Debian package
 
 # Built as Debian builds its own packages: its compiler and linker flags
-# (hardening included), no build type of CMake's own, installed under /usr.
+# (all hardening included), no build type of CMake's own, installed under /usr.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \

@@ -1,9 +1,9 @@
-# Sourced by the Wine tests: a private Wine prefix in the Windows build
-# folder, made on first use, quiet, and set up for windows without a window
-# manager (a managed window would take two seconds to close).
-#   . wine-env.sh WINDOWS-BUILD
-winebuild=$1
-export WINEPREFIX=$winebuild/wineprefix
+# Sourced by the Wine tests: a private Wine prefix (PICKWATCH_WINEPREFIX, or
+# one in the folder of the programs), made on first use, quiet, and set up
+# for windows without a window manager (a managed window would take two
+# seconds to close).
+#   . wine-env.sh FOLDER
+export WINEPREFIX=${PICKWATCH_WINEPREFIX:-$1/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no offer to install Mono or Gecko
 export WINEARCH=win64

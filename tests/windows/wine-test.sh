@@ -6,7 +6,11 @@
 #  - pkwtool.exe writes the same files, byte for byte, as pkwtool;
 #  - pickwatch.exe in a window shows the simulator's screen after the same
 #    keys, and ends with the same farewell and exit code (window-test.sh).
-#   wine-test.sh WINDOWS-BUILD LINUX-BUILD WORKDIR
+#   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
+# WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
+# zip); LINUX-BUILD is a build of this machine with core_program_tests,
+# pickwatch-sim, pkwtool and sdl-fixture. The Wine prefix is made in
+# WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
 winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
 here=$(cd "$(dirname "$0")" && pwd)
