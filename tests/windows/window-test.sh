@@ -2,11 +2,11 @@
 # pickwatch.exe in a window under Wine: keys typed with xdotool, the window's
 # picture compared with the Linux simulator's screenshot after the same keys,
 # pixel for pixel, then the farewell text and the exit code compared with
-# the simulator's. Runs on a display of its own (tests/sdl/xvfb.sh), in the
-# Wine prefix that wine-env.sh sets up.
+# the simulator's; then Ctrl+C in the console. Runs on a display of its own
+# (tests/sdl/xvfb.sh), in the Wine prefix that wine-env.sh sets up.
 #   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE WORKDIR
 set -u
-exe=$1 sim=$2 fixture=$3 work=$4
+exe=$(realpath "$1") sim=$2 fixture=$3 work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../sdl/lib.sh"
 need xdotool xwd convert compare wine
@@ -57,3 +57,13 @@ cmp "$work/out-lf.txt" "$work/simout.txt" || fail "the program's output differs 
 grep -q "Thank you for using Pickwatch." "$work/out.txt" || fail "no farewell text"
 grep -q " mode text" "$work/trace.log" || fail "the window was not closed before the farewell"
 echo "pickwatch.exe: exit code 0 and the same farewell text as the simulator"
+
+# Ctrl+C in the console ends the program at once, silently, as SIGINT does on
+# Linux: Wine hands the SIGINT it gets to the program as the console's Ctrl+C.
+rm -f "$work/trace.log"
+startprogram PICKWATCH_WINDOWED=1 PICKWATCH_ASPECT=0 PICKWATCH_SCALE=1
+kill -INT "$pid"
+expectexit 130
+grep -q " exit 130" "$work/trace.log" || fail "the trace does not end with exit 130"
+grep -q " window closed" "$work/trace.log" || fail "the window was not closed before the end"
+echo "pickwatch.exe: Ctrl+C in the console ends it with exit code 130"

@@ -102,7 +102,23 @@ echo "pkwtool.exe writes the same pictures, PNGs and league files as pkwtool"
 
 # ---------------------------------------------------------------- pickwatch.exe
 
+# A trace that is no file on a disk is refused before anything starts.
+refusedtrace() {
+    (cd "$work/league" && env -u DISPLAY PICKWATCH_TRACE="$1" wine "$winbuild/pickwatch.exe" \
+        >"$work/out.txt" 2>"$work/err.txt")
+    local code=$?
+    [ $code -eq 2 ] || fail "PICKWATCH_TRACE=$1: exit code $code, expected 2"
+    grep -q "cannot write the trace file .*it is not a regular file" "$work/err.txt" ||
+        fail "PICKWATCH_TRACE=$1: stderr: $(cat "$work/err.txt")"
+    [ -s "$work/out.txt" ] && fail "PICKWATCH_TRACE=$1: the program started"
+}
 if [ -f "$winbuild/pickwatch.exe" ]; then
+    mkdir -p "$work/league/folder" && cp "$linuxbuild/share/pickwatch"/* "$work/league/"
+    for value in NUL folder 'folder\'; do refusedtrace "$value"; done
+    echo "pickwatch.exe refuses a trace file that is a device or a folder"
+    # The Wine session so far had no display: the window test starts its own.
+    wineserver -k 2>/dev/null
+    wineserver -w
     "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
         "$linuxbuild/sdl-fixture" "$work/window" || fail "the window test of pickwatch.exe"
 else

@@ -138,13 +138,15 @@ static std::string lasterror() {
 }
 
 // Opened without following a link (the reparse point itself is opened), then
-// emptied only once it is known to be a file on a disk: a device such as CON
-// or a pipe is refused. A folder cannot be opened for writing at all.
+// emptied only once it is known to be a file on a disk: a folder, a device
+// such as NUL or CON, or a pipe is refused.
 std::FILE* createlog(const std::string& path, std::string& whynot) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        whynot = lasterror();
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+        whynot = folder ? "it is not a regular file" : lasterror();
         return nullptr;
     }
     BY_HANDLE_FILE_INFORMATION info{};
