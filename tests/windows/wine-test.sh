@@ -20,6 +20,9 @@ for tool in wine wineserver x86_64-w64-mingw32-objdump; do
 done
 rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 . "$here/wine-env.sh" "$winbuild"
+# One Wine server for the whole test: a program started while the last
+# one's server is shutting down may fail to start.
+wineserver -p
 trap 'wineserver -k 2>/dev/null' EXIT
 programs="pickwatch-sim pkwtool"
 [ -f "$winbuild/pickwatch.exe" ] && programs="pickwatch $programs"
@@ -75,14 +78,16 @@ samefiles() {
         rm -rf "$work/$side" && mkdir -p "$work/$side" && cp "$linuxbuild/share/pickwatch"/* "$work/$side/"
         if [ $side = linux ]; then tool=("$linuxbuild/pkwtool"); else tool=(wine "$winbuild/pkwtool.exe"); fi
         : >"$work/$side.out"
+        : >"$work/$side.err"
         for words in "$@"; do
             # shellcheck disable=SC2086  # the command's words
-            (cd "$work/$side" && "${tool[@]}" $words <"$input" 2>/dev/null; echo "exit $?") >>"$work/$side.out"
+            (cd "$work/$side" && "${tool[@]}" $words <"$input" 2>>"../$side.err"; echo "exit $?") >>"$work/$side.out"
         done
         sed -i 's/\r$//' "$work/$side.out"
     done
     cmp -s "$work/linux.out" "$work/windows.out" ||
-        fail "pkwtool $*: the output or exit code differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)"
+        fail "pkwtool $*: the output or exit code differs: $(diff "$work/linux.out" "$work/windows.out" | head -n 5)
+(stderr on Windows: $(cat "$work/windows.err"))"
     diff -r "$work/linux" "$work/windows" >/dev/null ||
         fail "pkwtool $*: the files differ: $(diff -rq "$work/linux" "$work/windows" | head -n 5)"
 }
@@ -119,6 +124,7 @@ if [ -f "$winbuild/pickwatch.exe" ]; then
     # The Wine session so far had no display: the window test starts its own.
     wineserver -k 2>/dev/null
     wineserver -w
+    wineserver -p
     "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
         "$linuxbuild/sdl-fixture" "$work/window" || fail "the window test of pickwatch.exe"
 else
