@@ -23,8 +23,10 @@ bash scripts/setup.sh g++-mingw-w64-x86-64-posix dpkg-dev file gzip
 
 # ---------------------------------------------------------------- Windows libraries
 
+# They build beside the Debian package, each with half the jobs.
+half=$(( (jobs + 1) / 2 ))
 libslog=$(mktemp)
-bash scripts/winlibs.sh >"$libslog.dir" 2>"$libslog" &
+PICKWATCH_JOBS=$half bash scripts/winlibs.sh >"$libslog.dir" 2>"$libslog" &
 libspid=$!
 
 # ---------------------------------------------------------------- Debian package
@@ -36,7 +38,7 @@ cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
-cmake --build build-deb -j "$jobs" --target pickwatch pickwatch-sim pkwtool default-pictures packaging-files
+cmake --build build-deb -j "$half" --target pickwatch pickwatch-sim pkwtool default-pictures packaging-files
 rm -rf build-deb/cpack
 (cd build-deb && cpack -G DEB -B "$root/build-deb/cpack" >/dev/null)
 deb=$(ls build-deb/cpack/pickwatch_*_amd64.deb)

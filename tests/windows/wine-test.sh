@@ -41,6 +41,12 @@ for program in $programs; do
     echo "$program.exe needs only system DLLs:" $dlls
 done
 
+# Windows must not stretch the window's pixels on a high-DPI monitor.
+if [ -f "$winbuild/pickwatch.exe" ]; then
+    grep -q '<dpiAwareness[^>]*>PerMonitorV2' "$winbuild/pickwatch.exe" || fail "pickwatch.exe has no DPI-aware manifest"
+    echo "pickwatch.exe carries its DPI-aware manifest"
+fi
+
 # ---------------------------------------------------------------- the program's tests
 
 # Shards of the test program run side by side; each test starts the
