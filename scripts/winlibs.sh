@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libraries that the Windows programs link, SDL2, libpng and zlib,
-# as static MinGW-w64 libraries from Debian's own source packages, into a
-# cache folder outside the repository, and prints that folder; cpp-httplib
-# as its single header (Debian's binary package holds only the declarations
-# of its shared library). A second run finds them there and takes no time.
+# Builds the libraries that the Windows programs link, SDL2, libpng, zlib and
+# libmicrohttpd, as static MinGW-w64 libraries from Debian's own source
+# packages, into a cache folder outside the repository, and prints that
+# folder. A second run finds them there and takes no time.
 #
 #   scripts/winlibs.sh          prints e.g. ~/.cache/pickwatch/winlibs-sdl2-2.26.5-...
 #
@@ -12,10 +11,10 @@
 # never changed. PICKWATCH_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 
-sdl2=2.26.5 png=1.6.39 zlib=1.2.13 httplib=0.11.4
+sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pickwatch
-prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-httplib-$httplib
+prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${PICKWATCH_JOBS:-$(nproc)}
 
@@ -47,9 +46,9 @@ apt=(apt-get -q
 # As root apt downloads as the user _apt, who may not enter the cache folder.
 [ "$(id -u)" -ne 0 ] || apt+=(-o APT::Sandbox::User=root)
 
-note "fetching the sources of libsdl2, libpng1.6, zlib and cpp-httplib"
+note "fetching the sources of libsdl2, libpng1.6, zlib and libmicrohttpd"
 "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-(cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib cpp-httplib) >>"$work/apt.log" 2>&1 \
+(cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib libmicrohttpd) >>"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; exit 1; }
 
 # The unpacked folder of a source package, checked to be the version we build.
@@ -62,7 +61,7 @@ unpacked() {
 sdl2src=$(unpacked libsdl2 "$sdl2")
 pngsrc=$(unpacked libpng1.6 "$png")
 zlibsrc=$(unpacked zlib "$zlib")
-httplibsrc=$(unpacked cpp-httplib "$httplib")
+mhdsrc=$(unpacked libmicrohttpd "$mhd")
 
 # ---------------------------------------------------------------- builds
 
@@ -84,37 +83,35 @@ buildzlibpng() {
         -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a"
 }
 
+# The live view's server, plain HTTP only (a league's own network).
+buildmhd() {
+    (cd "$mhdsrc" && CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-gcc-ar-posix \
+        RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix ./configure --host=x86_64-w64-mingw32 --prefix="$prefix" \
+        --disable-shared --enable-static --disable-https --disable-doc --disable-examples --disable-curl \
+        --disable-nls && make -j "$1" -C src/microhttpd && make -C src/microhttpd install \
+        && make -C src/include install && make install-pkgconfigDATA)
+}
+
 buildsdl2() {
     cmakelib "$sdl2src" "$work/build-sdl2" "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 
-# Header-only on Windows; the live view links the sockets library itself.
-mkdir -p "$prefix/include" "$prefix/lib/pkgconfig"
-cp "$httplibsrc/httplib.h" "$prefix/include/"
-cat >"$prefix/lib/pkgconfig/cpp-httplib.pc" <<EOF
-prefix=$prefix
-includedir=\${prefix}/include
-
-Name: cpp-httplib
-Description: A C++ HTTP server and client library, header-only
-Version: $httplib
-Cflags: -I\${includedir}
-Libs: -lws2_32
-EOF
-
-note "building zlib $zlib and libpng $png, and SDL2 $sdl2 beside them ($jobs jobs; log: $work/*.log)"
-pngjobs=$(( jobs > 3 ? 2 : 1 ))
-sdljobs=$(( jobs > pngjobs ? jobs - pngjobs : 1 ))
-buildzlibpng "$pngjobs" >"$work/zlibpng.log" 2>&1 &
+note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
+smalljobs=$(( jobs > 5 ? 2 : 1 ))
+sdljobs=$(( jobs > 2 * smalljobs ? jobs - 2 * smalljobs : 1 ))
+buildzlibpng "$smalljobs" >"$work/zlibpng.log" 2>&1 &
 zlibpngpid=$!
+buildmhd "$smalljobs" >"$work/mhd.log" 2>&1 &
+mhdpid=$!
 buildsdl2 "$sdljobs" >"$work/sdl2.log" 2>&1 &
 sdl2pid=$!
 status=0
 wait "$zlibpngpid" || { note "zlib or libpng failed:"; tail -n 30 "$work/zlibpng.log" >&2; status=1; }
+wait "$mhdpid" || { note "libmicrohttpd failed:"; tail -n 30 "$work/mhd.log" >&2; status=1; }
 wait "$sdl2pid" || { note "SDL2 failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
 [ $status -eq 0 ] || exit 1
 
-for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a include/httplib.h; do
+for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h; do
     [ -f "$prefix/$lib" ] || { note "$lib was not built"; exit 1; }
 done
 rm -rf "$work"
