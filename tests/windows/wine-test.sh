@@ -1,15 +1,15 @@
 #!/bin/bash
 # The Windows programs under Wine, against their Linux twins:
 #  - each .exe needs only DLLs that every Windows has;
-#  - the program's tests (core_program_tests of the Linux build) pass when
-#    they drive pickwatch-sim.exe instead of pickwatch-sim;
+#  - the program's tests (core_program_tests of the Linux build) and the
+#    soak pass when they drive pickwatch-sim.exe instead of pickwatch-sim;
 #  - pkwtool.exe writes the same files, byte for byte, as pkwtool;
 #  - pickwatch.exe in a window shows the simulator's screen after the same
 #    keys, and ends with the same farewell and exit code (window-test.sh).
 #   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
 # WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
 # zip); LINUX-BUILD is a build of this machine with core_program_tests,
-# pickwatch-sim, pkwtool and sdl-fixture. The Wine prefix is made in
+# pickwatch-soak, pickwatch-sim, pkwtool and sdl-fixture. The Wine prefix is made in
 # WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
 winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
@@ -70,6 +70,15 @@ done
 [ $failed -eq 0 ] || fail "the program's tests fail with pickwatch-sim.exe (logs: $work/shard*.log)"
 passed=$(cat "$work"/shard*.log | grep -c '^\[       OK \]')
 echo "the program's tests pass with pickwatch-sim.exe under Wine ($passed tests)"
+
+# Random ten-hour drafts (CR LF and Ctrl-Z in some leagues) followed event by
+# event, and every way the program ends, as the Linux soak does.
+export PICKWATCH_SIM_EXE="$winbuild/pickwatch-sim.exe"
+"$linuxbuild/pickwatch-soak" --sim "$here/wine-sim.sh" --seeds 1-20 --hours 10 >"$work/soak.log" 2>&1 ||
+    { grep -v ': ok:' "$work/soak.log" | head -n 20 >&2; fail "a soak seed fails with pickwatch-sim.exe"; }
+"$linuxbuild/pickwatch-soak" --sim "$here/wine-sim.sh" --endings >"$work/endings.log" 2>&1 ||
+    { tail -n 20 "$work/endings.log" >&2; fail "an ending of pickwatch-sim.exe is not silent"; }
+echo "pickwatch-sim.exe passes soak seeds 1-20 and the endings check"
 
 # ---------------------------------------------------------------- pkwtool
 
