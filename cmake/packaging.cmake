@@ -40,11 +40,7 @@ endif()
 
 # ---------------------------------------------------------------- what is installed
 
-install(TARGETS pickwatch-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-if(TARGET pickwatch)
-  install(TARGETS pickwatch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-
+# The programs install themselves (bin); here is what a desktop adds.
 # The desktop entry runs the sample league where it is installed.
 set(PICKWATCH_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/pickwatch)
 configure_file(${packaging}/pickwatch.desktop.in ${CMAKE_BINARY_DIR}/packaging/pickwatch.desktop @ONLY)

@@ -111,6 +111,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: pickwatch-icon SIZE FILE.png (SIZE 16-1024)\n");
         return 2;
     }
-    png::write(argv[2], draw(uint32_t(size)));
+    std::string fault = png::write(argv[2], draw(uint32_t(size)));
+    if (!fault.empty()) {
+        std::fprintf(stderr, "pickwatch-icon: %s\n", fault.c_str());
+        return 1;
+    }
     return 0;
 }
