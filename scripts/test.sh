@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one command that checks everything: installs what is missing, builds,
 # and runs every test, then the sanitizer build, the short fuzz runs and the
-# soak seeds.
+# soak seeds, then builds the Debian package and the Windows zip and tests
+# them (the Windows programs under Wine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,4 +16,5 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 for extra in sanitize.sh fuzz.sh; do
   if [ -f "scripts/$extra" ]; then bash "scripts/$extra"; fi
 done
+bash scripts/package-test.sh
 echo "All tests passed."
