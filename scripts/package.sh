@@ -34,7 +34,7 @@ libspid=$!
 # Built as Debian builds its own packages: its compiler and linker flags
 # (all hardening included), no build type of CMake's own, installed under /usr.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+cmake --fresh -S . -B build-deb -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
@@ -54,7 +54,8 @@ if ! wait "$libspid"; then
 fi
 libs=$(cat "$libslog.dir")
 rm -f "$libslog" "$libslog.dir"
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+# --fresh: a cache folder of other library versions leaves no stale paths.
+cmake --fresh -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
     -DPICKWATCH_WINLIBS="$libs" -DPICKWATCH_HOST_PKWTOOL="$root/build-deb/pkwtool" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICKWATCH_DIST="$out" >/dev/null
 cmake --build build-windows -j "$jobs" --target windows-zip
