@@ -90,6 +90,9 @@ buildmhd() {
         --disable-shared --enable-static --disable-https --disable-doc --disable-examples --disable-curl \
         --disable-nls && make -j "$1" -C src/microhttpd && make -C src/microhttpd install \
         && make -C src/include install && make install-pkgconfigDATA)
+    # A static libmicrohttpd needs the sockets library after it on the link line.
+    sed -i 's/^Libs: \(.*\)-lmicrohttpd$/Libs: \1-lmicrohttpd -lws2_32/' "$prefix/lib/pkgconfig/libmicrohttpd.pc"
+    grep -q -- '-lmicrohttpd -lws2_32' "$prefix/lib/pkgconfig/libmicrohttpd.pc"
 }
 
 buildsdl2() {

@@ -2,11 +2,11 @@
 # pickwatch.exe in a window under Wine: keys typed with xdotool, the window's
 # picture compared with the Linux simulator's screenshot after the same keys,
 # pixel for pixel, then the farewell text and the exit code compared with
-# the simulator's; then Ctrl+C in the console. Runs on a display of its own
+# the simulator's; then the live view and Ctrl+C in the console. Runs on a display of its own
 # (tests/sdl/xvfb.sh), in the Wine prefix that wine-env.sh sets up.
-#   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE WORKDIR
+#   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE|none WORKDIR
 set -u
-exe=$(realpath "$1") sim=$2 fixture=$3 work=$4
+exe=$(realpath "$1") sim=$2 fixture=$3 probe=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../sdl/lib.sh"
 need xdotool xwd convert compare wine
@@ -57,6 +57,26 @@ cmp "$work/out-lf.txt" "$work/simout.txt" || fail "the program's output differs 
 grep -q "Thank you for using Pickwatch." "$work/out.txt" || fail "no farewell text"
 grep -q " mode text" "$work/trace.log" || fail "the window was not closed before the farewell"
 echo "pickwatch.exe: exit code 0 and the same farewell text as the simulator"
+
+# The live view on 127.0.0.1 through Windows sockets: the page's state at the
+# title, fetched by the Linux probe.
+if [ "$probe" != none ]; then
+    rm -f "$work/trace.log"
+    startprogram PICKWATCH_WINDOWED=1 PICKWATCH_MIRROR=127.0.0.1:0
+    viewport() {
+        port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
+        [ -n "$port" ]
+    }
+    waitfor "the view's address on stderr" viewport
+    titlestate() {
+        [ "$("$probe" get "$port" /state.json "$work/state.json")" = 200 ] && grep -q '"phase":"title"' "$work/state.json"
+    }
+    waitfor "the view's state at the title" titlestate
+    typekeys 2 x Escape
+    xdotool key x
+    expectexit 0
+    echo "pickwatch.exe: the live view answers on 127.0.0.1:$port"
+fi
 
 # Ctrl+C in the console ends the program at once, silently, as SIGINT does on
 # Linux: Wine hands the SIGINT it gets to the program as the console's Ctrl+C.

@@ -9,7 +9,7 @@
 #   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
 # WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
 # zip); LINUX-BUILD is a build of this machine with core_program_tests,
-# pickwatch-soak, pickwatch-sim, pkwtool and sdl-fixture. The Wine prefix is made in
+# pickwatch-soak, pickwatch-sim, pkwtool, sdl-fixture and mirror-probe. The Wine prefix is made in
 # WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
 winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
@@ -31,7 +31,7 @@ programs="pickwatch-sim pkwtool"
 
 # What every Windows from 10 on has in System32 (and Wine too).
 systemdlls=" advapi32.dll cfgmgr32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
-systemdlls+="oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll ws2_32.dll "
+systemdlls+="iphlpapi.dll oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll ws2_32.dll "
 for program in $programs; do
     dlls=$(x86_64-w64-mingw32-objdump -p "$winbuild/$program.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
     [ -n "$dlls" ] || fail "$program.exe names no DLL: not a Windows program?"
@@ -140,8 +140,10 @@ if [ -f "$winbuild/pickwatch.exe" ]; then
     wineserver -k 2>/dev/null
     wineserver -w
     wineserver -p
+    probe=$linuxbuild/mirror-probe
+    [ -x "$probe" ] || probe=none
     "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
-        "$linuxbuild/sdl-fixture" "$work/window" || fail "the window test of pickwatch.exe"
+        "$linuxbuild/sdl-fixture" "$probe" "$work/window" || fail "the window test of pickwatch.exe"
 else
     echo "pickwatch.exe was not built: its window test is left out"
 fi
