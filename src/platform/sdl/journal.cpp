@@ -19,6 +19,12 @@
 #include "journal/journal.h"
 #include "platform/sdl/backend.h"
 
+#ifdef _WIN32
+static constexpr int noinherit = O_NOINHERIT;
+#else
+static constexpr int noinherit = O_CLOEXEC;
+#endif
+
 namespace sdlback {
 
 // ---------------------------------------------------------------- where
@@ -110,7 +116,7 @@ void openjournal() {
         }
     }
     if (journal::kindof(path) != journal::filekind::folder) {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | noinherit, 0644);
         if (fd >= 0) {
             close(fd);
             unlink(path.c_str());
@@ -154,6 +160,10 @@ void journalmoment(const pc::draftmoment& moment) {
     box.pending = moment;
     box.pendingat = wallclock();
     if (!box.started) {
+#ifdef _WIN32
+        // Windows gives the console's Ctrl+C to a thread of its own.
+        std::thread(writeloop).detach();
+#else
         // Signals go to the loop, whose waits they cut short; the writer
         // thread starts with every signal blocked.
         sigset_t all, before;
@@ -161,6 +171,7 @@ void journalmoment(const pc::draftmoment& moment) {
         pthread_sigmask(SIG_SETMASK, &all, &before);
         std::thread(writeloop).detach();
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
         box.started = true;
     }
     box.wake.notify_one();
