@@ -15,7 +15,10 @@ rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
 
 # The program as lib.sh starts it: the .exe under Wine, with no sound card.
 pickwatch=$work/pickwatch
-printf '#!/bin/sh\nexec wine "%s"\n' "$exe" >"$pickwatch" && chmod +x "$pickwatch"
+# Each run starts without the journal of an earlier one (SDL's pref path,
+# in the Wine prefix).
+printf '#!/bin/sh\nrm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/Pickwatch\nexec wine "%s"\n' "$exe" >"$pickwatch" &&
+    chmod +x "$pickwatch"
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 
 # The title, four picks on (into round 2), one back over the round's start,
