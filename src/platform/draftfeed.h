@@ -16,6 +16,17 @@ enum class draftphase : uint8_t {
     over,     // GOODBYE: ended by Esc, or after the last pick
 };
 
+// The phase as the trace and the live view's state name it.
+constexpr const char* phasename(draftphase phase) {
+    switch (phase) {
+    case draftphase::title: return "title";
+    case draftphase::onclock: return "onclock";
+    case draftphase::timeout: return "timeout";
+    case draftphase::over: return "over";
+    }
+    return "over";
+}
+
 struct draftmoment {
     draftphase phase = draftphase::title;
     bool running = false;      // the clock counts down

@@ -8,18 +8,8 @@ using namespace sdlback;
 
 namespace sdlback {
 
-static const char* phasename(pc::draftphase phase) {
-    switch (phase) {
-    case pc::draftphase::title: return "title";
-    case pc::draftphase::onclock: return "onclock";
-    case pc::draftphase::timeout: return "timeout";
-    case pc::draftphase::over: return "over";
-    }
-    return "?";
-}
-
 void tracemoment(const char* what, const pc::draftmoment& moment) {
-    trace("%s %s pick %d left %d%s%s", what, phasename(moment.phase), moment.pickindex, moment.remaining,
+    trace("%s %s pick %d left %d%s%s", what, pc::phasename(moment.phase), moment.pickindex, moment.remaining,
           moment.running ? " running" : "", moment.finished ? " finished" : "");
 }
 

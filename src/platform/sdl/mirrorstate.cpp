@@ -85,16 +85,6 @@ static void addteam(std::string& out, const char* name, int32_t pick) {
 
 // ---------------------------------------------------------------- the state
 
-static const char* phasename(pc::draftphase phase) {
-    switch (phase) {
-    case pc::draftphase::title: return "title";
-    case pc::draftphase::onclock: return "onclock";
-    case pc::draftphase::timeout: return "timeout";
-    case pc::draftphase::over: return "over";
-    }
-    return "over";
-}
-
 // The face's three digits as the room reads them: "130" is "1:30".
 static std::string clocktext(const char* digits) {
     if (!digits[0] || !digits[1] || !digits[2]) return {};
@@ -111,7 +101,7 @@ std::string statejson(const pc::draftmoment& moment, const char* clockdigits) {
     const bool over = moment.phase == pc::draftphase::over;
     std::string out = "{";
     addfield(out, "phase");
-    addstring(out, phasename(moment.phase));
+    addstring(out, pc::phasename(moment.phase));
     addflag(out, "running", moment.running);
     addflag(out, "finished", moment.finished);
     addfield(out, "clock");
