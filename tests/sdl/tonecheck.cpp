@@ -12,6 +12,7 @@
 // machine makes a wait late (the program's fault would be far beyond that: a
 // wait to the next second, or in coarse steps).
 // Prints every tone it finds; exits 1 with the reason when the sound is wrong.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@ static constexpr double partslack = 0.004;     // more for a part: it ends at a 
 static constexpr double earlyslack = 0.0005;   // a wait never ends before its time
 static constexpr double lateslack = 0.05;      // what a loaded machine may add to a wait
 static int faults = 0;
+static double widest = 0;  // the largest difference between the stream and the placing
 
 static void fault(const std::string& what) {
     std::printf("WRONG: %s\n", what.c_str());
@@ -63,10 +65,10 @@ static std::vector<call> speakercalls(const char* path) {
         if (event == "nosound") calls.push_back({time, 0, 0});
         if (event == "moved" && words >> at >> by) moves.push_back({at, by});
     }
-    // A change is stamped a few microseconds after its trace line.
+    // A move names its change by the change's stamp, the time of its line.
     for (auto [at, by] : moves)
         for (call& c : calls)
-            if (std::abs(c.time - at) < 0.001) c.moved = by;
+            if (std::abs(c.time - at) < 0.000002) c.moved = by;
     if (!moves.empty())
         std::printf("the busy machine held the audio thread back: %zu changes placed later\n", moves.size());
     return calls;
@@ -86,6 +88,7 @@ static span between(const call& from, const call& to) {
 
 // heard: the length in the stream.
 static void expectlength(double heard, span held, double nominal, double slack, const std::string& what) {
+    widest = std::max(widest, std::abs(heard - held.placed));
     if (std::abs(heard - held.placed) > slack)
         fault(what + ": lasts " + ms(heard) + " in the stream, but was placed for " + ms(held.placed));
     if (held.held < nominal - earlyslack || held.held > nominal + lateslack)
@@ -154,6 +157,7 @@ int main(int argc, char** argv) {
     if (timeout.parts.size() != 1) fault("the time-out tone: changes pitch");
     else expectpitch(timeout.parts[0].hz, 300, "the time-out tone");
     expectlength(timeout.length, between(calls[83], calls[84]), 2.0, streamslack, "the time-out tone");
+    std::printf("the stream kept every placed length to within %.2f ms\n", widest * 1000);
     if (faults) return 1;
     std::printf("the chime, 40 beeps and the time-out tone are right\n");
     return 0;

@@ -31,6 +31,9 @@ sdlos::clock::time_point clockorigin();  // the moment elapsed() counts from
 void opentrace(const std::string& path);
 bool tracing();
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line stamped with a time taken before it (a tone change's own stamp, so
+// that the log gives the time the sound was placed by, not a moment later).
+void traceat(double time, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void closetrace();
 
 // ---------------------------------------------------------------- events

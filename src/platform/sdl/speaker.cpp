@@ -202,11 +202,10 @@ void closeaudio() {
     trace("audio closed");
 }
 
-// The change is stamped before the lock is taken: the audio thread may hold
-// it for a while (more on a busy machine), and the tone's length must not
-// grow by that.
-static void changetone(unsigned hz) {
-    double now = elapsed();
+// The change is stamped (now) before the lock is taken: the audio thread may
+// hold it for a while (more on a busy machine), and the tone's length must not
+// grow by that. The trace line carries the same stamp.
+static void changetone(double now, unsigned hz) {
     lastchange = now;
     lasthz = hz;
     wakeaudio();
@@ -248,13 +247,15 @@ void changevolume(int change) {
 // ---------------------------------------------------------------- speaker
 
 void pc::sound(unsigned hz) {
-    sdlback::trace("sound %u", hz);
-    sdlback::changetone(hz);
+    double now = sdlback::elapsed();
+    sdlback::traceat(now, "sound %u", hz);
+    sdlback::changetone(now, hz);
     mirror::speakerchanged(hz);
 }
 
 void pc::nosound() {
-    sdlback::trace("nosound");
-    sdlback::changetone(0);
+    double now = sdlback::elapsed();
+    sdlback::traceat(now, "nosound");
+    sdlback::changetone(now, 0);
     mirror::speakerchanged(0);
 }

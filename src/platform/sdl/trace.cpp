@@ -60,16 +60,29 @@ void opentrace(const std::string& path) {
 
 bool tracing() { return tracefile != nullptr; }
 
+static void writeline(double time, const char* format, va_list arguments) {
+    std::fprintf(tracefile, "%.6f ", time);
+    std::vfprintf(tracefile, format, arguments);
+    std::fputc('\n', tracefile);
+    std::fflush(tracefile);  // read while the program runs
+}
+
 void trace(const char* format, ...) {
     std::lock_guard hold(tracelock);
     if (!tracefile) return;
-    std::fprintf(tracefile, "%.6f ", elapsed());
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(tracefile, format, arguments);
+    writeline(elapsed(), format, arguments);
     va_end(arguments);
-    std::fputc('\n', tracefile);
-    std::fflush(tracefile);  // read while the program runs
+}
+
+void traceat(double time, const char* format, ...) {
+    std::lock_guard hold(tracelock);
+    if (!tracefile) return;
+    va_list arguments;
+    va_start(arguments, format);
+    writeline(time, format, arguments);
+    va_end(arguments);
 }
 
 void closetrace() {
