@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/findings.h"
 #include "formats/league.h"
 
 namespace formats {
@@ -43,31 +44,16 @@ std::string pairsmessage(int64_t pairs, int16_t count) {
 
 struct reader {
     textfile file;
-    reading mode;
     namesfile& out;
+    tally found;
     int64_t line = 1;   // the program's line count: 1 after the two numbers
-    bool stopped = false;
-    int64_t faults = 0, notes = 0;  // met so far; the first maxfaults and maxnotes are kept
 };
-
-// A fault; at a fault that ends the program, reading stops when only the
-// program's verdict is wanted.
-void fault(reader& in, problem what, std::string message, const piece& text, bool ends, int64_t count = 0,
-           int column = 0) {
-    if (in.faults++ < maxfaults) in.out.findings.push_back(finding{what, false, std::move(message), text, count, column});
-    if (ends && in.mode == reading::firstfault) in.stopped = true;
-}
-
-// Notes are for a tool's check, and only the first few of them.
-void note(reader& in, problem what, const piece& text) {
-    if (in.mode == reading::everyfault && in.notes++ < maxnotes) in.out.findings.push_back(finding{what, true, "", text});
-}
 
 bool readline(reader& in, int size, piece& p) {
     bool read = readpiece(in.file, size, p);
     in.out.lastline = p.c_str();  // what the line buffer holds after the read
     if (read) {
-        if (p.haszero()) note(in, problem::zerobyte, p);
+        if (p.haszero()) note(in.found, problem::zerobyte, p);
     }
     return read;
 }
@@ -84,8 +70,8 @@ bool readnumber(reader& in, piece& p, problem missing) {
     if (readline(in, numbersize, p)) return true;
     piece at;
     at.line = in.file.line;
-    fault(in, missing, unknownerror, at, true);
-    in.stopped = true;  // nothing left to read
+    fault(in.found, missing, unknownerror, at, true);
+    in.found.stopped = true;  // nothing left to read
     return false;
 }
 
@@ -96,7 +82,7 @@ void readtimer(reader& in) {
     in.out.timerread = true;
     in.out.timertext = p;
     if (in.out.timerseconds > maxtimer)
-        fault(in, problem::timertoolarge,
+        fault(in.found, problem::timertoolarge,
               "\n\nThe timer value cannot be greater than 599.\n" + changevalue, p, true);
 }
 
@@ -108,10 +94,10 @@ void readcount(reader& in) {
     in.out.counttext = p;
     // Without a count of at least 1 there is no table to read the names into.
     if (in.out.numteams < 0)
-        fault(in, problem::countnegative, "\n\nThe number of teams must be from 1 to 32767.\n" + changevalue, p, true);
+        fault(in.found, problem::countnegative, "\n\nThe number of teams must be from 1 to 32767.\n" + changevalue, p, true);
     else if (in.out.numteams == 0)
-        fault(in, problem::countzero, "\nNot enough memory for teamnames\n", p, true);
-    if (in.out.numteams < 1) in.stopped = true;
+        fault(in.found, problem::countzero, "\nNot enough memory for teamnames\n", p, true);
+    if (in.out.numteams < 1) in.found.stopped = true;
 }
 
 // One name line, already read: tested, then centred into its row. After a
@@ -123,15 +109,15 @@ void convertname(reader& in, piece& p, char* row) {
     in.line++;
     bool fits = int(name.size()) <= namelimit;
     if (!fits) {
-        fault(in, problem::nametoolong, toolongmessage(in.line), p, true);
-        if (in.stopped) return;
+        fault(in.found, problem::nametoolong, toolongmessage(in.line), p, true);
+        if (in.found.stopped) return;
         size_t index = in.out.findings.size() - 1;
         int64_t rest = skiprest(in);
         in.out.findings[index].count = int64_t(name.size()) + rest;
     }
     int at = firstrefused(name.c_str());
-    if (at >= 0) fault(in, problem::namechar, charmessage(in.line), p, true, 0, at);
-    if (fits && !in.stopped) centrename(row, name.c_str());
+    if (at >= 0) fault(in.found, problem::namechar, charmessage(in.line), p, true, 0, at);
+    if (fits && !in.found.stopped) centrename(row, name.c_str());
 }
 
 void readpairs(reader& in) {
@@ -140,20 +126,20 @@ void readpairs(reader& in) {
         if (!readline(in, namesize, upper)) {
             if (in.file.atend) return;  // the one normal end
             upper.line = in.file.line;
-            fault(in, problem::unreadable, unknownerror, upper, true);
-            in.stopped = true;
+            fault(in.found, problem::unreadable, unknownerror, upper, true);
+            in.found.stopped = true;
             return;
         }
         teamrecord record{};
         convertname(in, upper, record.text);
-        if (in.stopped) return;
+        if (in.found.stopped) return;
         if (!readline(in, namesize, lower)) {
-            fault(in, problem::nolowerrow, unknownerror, upper, true, in.out.pairs);
-            in.stopped = true;
+            fault(in.found, problem::nolowerrow, unknownerror, upper, true, in.out.pairs);
+            in.found.stopped = true;
             return;
         }
         convertname(in, lower, record.text + 14);
-        if (in.stopped) return;
+        if (in.found.stopped) return;
         if (in.out.teams.size() < size_t(maxteams)) in.out.teams.push_back(record);
         in.out.pairs++;
     }
@@ -164,30 +150,22 @@ void checkwhole(reader& in) {
     const piece& timer = in.out.timertext;
     const piece& count = in.out.counttext;
     if (in.out.timerread && in.out.timerseconds <= 0)
-        fault(in, problem::timertoosmall, "\n\nThe timer value must be greater than 0.\n" + changevalue, timer, true);
+        fault(in.found, problem::timertoosmall, "\n\nThe timer value must be greater than 0.\n" + changevalue, timer, true);
     if (in.out.countread && countallowed(in.out.numteams) && in.out.pairs != in.out.numteams)
-        fault(in, problem::pairsmismatch, pairsmessage(in.out.pairs, in.out.numteams), count, true, in.out.pairs);
+        fault(in.found, problem::pairsmismatch, pairsmessage(in.out.pairs, in.out.numteams), count, true, in.out.pairs);
 }
 
-void notetextmode(reader& in) {
-    piece start;
-    if (in.file.bom) note(in, problem::bom, start);
-    if (in.file.barecrline) {
-        start.line = in.file.barecrline;
-        note(in, problem::barecr, start);
-    }
-}
 
 }  // namespace
 
 namesfile readnames(source from, reading mode) {
     namesfile out;
-    reader in{opentext(from), mode, out};
+    reader in{opentext(from), out, {out.findings, mode}};
     readtimer(in);
-    if (!in.stopped) readcount(in);
-    if (!in.stopped) readpairs(in);
-    if (!in.stopped || mode == reading::everyfault) checkwhole(in);
-    notetextmode(in);
+    if (!in.found.stopped) readcount(in);
+    if (!in.found.stopped) readpairs(in);
+    if (!in.found.stopped || mode == reading::everyfault) checkwhole(in);
+    notetextmode(in.found, in.file);
     return out;
 }
 

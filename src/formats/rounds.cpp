@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/findings.h"
 #include "formats/league.h"
 
 namespace formats {
@@ -31,29 +32,17 @@ std::string toomanymessage(int32_t picks, int16_t numteams, int32_t numrounds) {
 
 struct reader {
     textfile file;
-    reading mode;
     roundsfile& out;
-    bool stopped = false;
-    int64_t faults = 0, notes = 0;  // met so far; the first maxfaults and maxnotes are kept
+    tally found;
 };
-
-void fault(reader& in, problem what, std::string message, const piece& text, bool ends, int64_t count = 0) {
-    if (in.faults++ < maxfaults) in.out.findings.push_back(finding{what, false, std::move(message), text, count, 0});
-    if (ends && in.mode == reading::firstfault) in.stopped = true;
-}
-
-// Notes are for a tool's check, and only the first few of them.
-void note(reader& in, problem what, const piece& text) {
-    if (in.mode == reading::everyfault && in.notes++ < maxnotes) in.out.findings.push_back(finding{what, true, "", text});
-}
 
 bool readline(reader& in, piece& p) {
     bool read = readpiece(in.file, roundsize, p);
     in.out.lastline = p.c_str();  // what the line buffer holds after the read
     if (read) {
-        if (p.haszero()) note(in, problem::zerobyte, p);
+        if (p.haszero()) note(in.found, problem::zerobyte, p);
         if (atolvalue(p.c_str()) != filenumber(p.c_str()) && !commentline(p.c_str()))
-            note(in, problem::cut16, p);
+            note(in.found, problem::cut16, p);
     }
     return read;
 }
@@ -61,17 +50,17 @@ bool readline(reader& in, piece& p) {
 void readroundcount(reader& in) {
     piece p;
     if (!readline(in, p)) {
-        fault(in, problem::noroundcount, unknownerror, p, true);
-        in.stopped = true;
+        fault(in.found, problem::noroundcount, unknownerror, p, true);
+        in.found.stopped = true;
         return;
     }
     in.out.numrounds = filenumber(p.c_str());
     in.out.countread = true;
     if (in.out.numrounds < 0)
-        fault(in, problem::roundsnegative, "\n\nThe number of rounds must be from 1 to 32767.\n" + changevalue, p, true);
+        fault(in.found, problem::roundsnegative, "\n\nThe number of rounds must be from 1 to 32767.\n" + changevalue, p, true);
     else if (in.out.numrounds == 0)
-        fault(in, problem::roundszero, "\nNot enough memory for number of rounds specified.\n", p, true);
-    if (in.out.numrounds < 1) in.stopped = true;  // no draft to read
+        fault(in.found, problem::roundszero, "\nNot enough memory for number of rounds specified.\n", p, true);
+    if (in.out.numrounds < 1) in.found.stopped = true;  // no draft to read
 }
 
 // Reads the pick lines. A team number above the count ends the program at
@@ -83,8 +72,8 @@ void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
         piece p;
         if (!readline(in, p)) {
             p.line = in.file.line;
-            fault(in, problem::picksshort, " " + std::to_string(count) + unknownerror, p, true, count);
-            in.stopped = true;
+            fault(in.found, problem::picksshort, " " + std::to_string(count) + unknownerror, p, true, count);
+            in.found.stopped = true;
             return;
         }
         if (commentline(p.c_str())) {
@@ -94,10 +83,10 @@ void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
         int16_t team = filenumber(p.c_str());
         if (count < maxpicks) in.out.pickorder.push_back(team);
         if (team > numteams) {
-            fault(in, problem::teamtoolarge, badlinemessage(line, "is too large.  Please correct this "), p, true);
-            if (in.stopped) return;
+            fault(in.found, problem::teamtoolarge, badlinemessage(line, "is too large.  Please correct this "), p, true);
+            if (in.found.stopped) return;
         }
-        bool keep = in.mode == reading::firstfault ? below.empty() : in.faults + int64_t(below.size()) < maxfaults;
+        bool keep = in.found.mode == reading::firstfault ? below.empty() : in.found.faults + int64_t(below.size()) < maxfaults;
         if (team < 1 && keep)
             below.push_back(finding{problem::teambelow, false, badlinemessage(line, "is less than 1.  Please correct this "), p});
         count++;
@@ -106,36 +95,28 @@ void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
     in.out.complete = true;
 }
 
-void notetextmode(reader& in) {
-    piece start;
-    if (in.file.bom) note(in, problem::bom, start);
-    if (in.file.barecrline) {
-        start.line = in.file.barecrline;
-        note(in, problem::barecr, start);
-    }
-}
 
 }  // namespace
 
 roundsfile readrounds(source from, int16_t numteams, reading mode) {
     roundsfile out;
-    reader in{opentext(from), mode, out};
+    reader in{opentext(from), out, {out.findings, mode}};
     readroundcount(in);
-    if (!in.stopped) {
+    if (!in.found.stopped) {
         out.picks = int32_t(numteams) * out.numrounds;
         std::vector<finding> below;
         readpicks(in, numteams, below);
-        if (!in.stopped || mode == reading::everyfault) {
+        if (!in.found.stopped || mode == reading::everyfault) {
             out.findings.insert(out.findings.end(), below.begin(), below.end());
-            in.faults += int64_t(below.size());
-            if (!below.empty() && mode == reading::firstfault) in.stopped = true;
+            in.found.faults += int64_t(below.size());
+            if (!below.empty() && mode == reading::firstfault) in.found.stopped = true;
         }
-        if ((!in.stopped || mode == reading::everyfault) && out.complete && !picksallowed(out.picks)) {
+        if ((!in.found.stopped || mode == reading::everyfault) && out.complete && !picksallowed(out.picks)) {
             piece first;
-            fault(in, problem::toomanypicks, toomanymessage(out.picks, numteams, out.numrounds), first, true);
+            fault(in.found, problem::toomanypicks, toomanymessage(out.picks, numteams, out.numrounds), first, true);
         }
     }
-    notetextmode(in);
+    notetextmode(in.found, in.file);
     return out;
 }
 
