@@ -83,10 +83,12 @@ void tracemoment(const char* what, const pc::draftmoment& moment);
 
 // Sends stderr to the null device while it lives: the libraries that SDL
 // loads print their own complaints when they probe for a device that is
-// missing, and the program says what matters in its own words.
+// missing, and the program says what matters in its own words. Two threads
+// may be quiet at once (the audio set-up and the display's): the first quiets
+// stderr and the last one done restores it.
 struct quietstderr {
-    int saved = sdlos::quietstderr();
-    ~quietstderr() { sdlos::restorestderr(saved); }
+    quietstderr();
+    ~quietstderr();
 };
 
 // The program's own line on stderr, once no library's set-up keeps it quiet.

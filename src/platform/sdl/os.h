@@ -36,11 +36,10 @@ woke waituntil(int descriptor, clock::time_point deadline);
 
 // ---------------------------------------------------------------- stderr
 
-// Sends stderr to the null device until restorestderr is given the handle
-// that quietstderr gave. Calls may overlap, from any thread: stderr is
-// restored when the last one ends.
-int quietstderr();
-void restorestderr(int handle);
+// Sends stderr to the null device; restorestderr, given what silencestderr
+// returned, gives it back.
+int silencestderr();
+void restorestderr(int saved);
 
 // ---------------------------------------------------------------- log files
 

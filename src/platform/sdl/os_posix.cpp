@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <mutex>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -111,31 +110,20 @@ woke waituntil(int descriptor, clock::time_point deadline) {
 
 // ---------------------------------------------------------------- stderr
 
-// Two threads may be quiet at once (the audio set-up and the display's);
-// the first quiets it and the last one done restores it.
-static std::mutex quietlock;
-static int quietcount = 0, savedstderr = -1;
-
-int quietstderr() {
-    std::lock_guard hold(quietlock);
-    if (quietcount++ > 0) return 0;
+int silencestderr() {
     std::fflush(stderr);
-    savedstderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    int saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (savedstderr >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
-    return 0;
+    return saved;
 }
 
-void restorestderr(int) {
-    std::lock_guard hold(quietlock);
-    if (quietcount == 0 || --quietcount > 0) return;
+void restorestderr(int saved) {
     std::fflush(stderr);
-    if (savedstderr >= 0) {
-        dup2(savedstderr, STDERR_FILENO);
-        close(savedstderr);
-    }
-    savedstderr = -1;
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 // ---------------------------------------------------------------- log files

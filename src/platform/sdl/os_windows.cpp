@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 
 namespace sdlos {
 
@@ -99,31 +98,20 @@ woke waituntil(int, clock::time_point deadline) {
 
 // ---------------------------------------------------------------- stderr
 
-// Two threads may be quiet at once (the audio set-up and the display's);
-// the first quiets it and the last one done restores it.
-static std::mutex quietlock;
-static int quietcount = 0, savedstderr = -1;
-
-int quietstderr() {
-    std::lock_guard hold(quietlock);
-    if (quietcount++ > 0) return 0;
+int silencestderr() {
     std::fflush(stderr);
-    savedstderr = _dup(_fileno(stderr));
+    int saved = _dup(_fileno(stderr));
     int null = _open("NUL", _O_WRONLY);
-    if (savedstderr >= 0 && null >= 0) _dup2(null, _fileno(stderr));
+    if (saved >= 0 && null >= 0) _dup2(null, _fileno(stderr));
     if (null >= 0) _close(null);
-    return 0;
+    return saved;
 }
 
-void restorestderr(int) {
-    std::lock_guard hold(quietlock);
-    if (quietcount == 0 || --quietcount > 0) return;
+void restorestderr(int saved) {
     std::fflush(stderr);
-    if (savedstderr >= 0) {
-        _dup2(savedstderr, _fileno(stderr));
-        _close(savedstderr);
-    }
-    savedstderr = -1;
+    if (saved < 0) return;
+    _dup2(saved, _fileno(stderr));
+    _close(saved);
 }
 
 // ---------------------------------------------------------------- log files

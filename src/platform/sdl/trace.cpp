@@ -1,4 +1,5 @@
-// The timestamped event log of PICKWATCH_TRACE, and the program's clock.
+// The timestamped event log of PICKWATCH_TRACE, the program's clock, and
+// stderr kept quiet while libraries probe.
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -89,6 +90,21 @@ void closetrace() {
     std::lock_guard hold(tracelock);
     if (tracefile) std::fclose(tracefile);
     tracefile = nullptr;
+}
+
+// ---------------------------------------------------------------- quiet stderr
+
+static std::mutex quietlock;
+static int quietcount = 0, savedstderr = -1;
+
+quietstderr::quietstderr() {
+    std::lock_guard hold(quietlock);
+    if (quietcount++ == 0) savedstderr = sdlos::silencestderr();
+}
+
+quietstderr::~quietstderr() {
+    std::lock_guard hold(quietlock);
+    if (--quietcount == 0) sdlos::restorestderr(savedstderr);
 }
 
 }  // namespace sdlback
