@@ -11,22 +11,11 @@
 # Needs xvfb and xdotool (scripts/setup.sh installs them), FUSE 3 and /dev/fuse
 # (apt-get install fuse3 libfuse3-dev). Prints figures; never fails on speed.
 set -u
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-seconds=${2:-20}
-if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
-    export PICKWATCH_BENCH_INSIDE=1
-    exec "$here/tests/sdl/xvfb.sh" "$0" "$build" "$seconds"
-fi
-work=$(mktemp -d)
+. "$(dirname "$0")/lib.sh" 20 "$@"
 mounts=()
-cleanup() {
+benchcleanup() {
     for m in "${mounts[@]}"; do fusermount3 -u "$m" 2>/dev/null; done
-    rm -rf "$work"
 }
-trap cleanup EXIT
-mkdir "$work/league"
-"$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
 cc -O2 "$here/bench/slowfs.c" $(pkg-config --cflags --libs fuse3) -o "$work/slowfs" || {
     echo "cannot build the slow file system: apt-get install fuse3 libfuse3-dev" >&2
     exit 1
@@ -42,41 +31,26 @@ slowdisk() {
 
 # run JOURNAL: one run with PICKWATCH_JOURNAL=JOURNAL; the trace is left in $work/trace.log.
 run() {
-    rm -f "$work/trace.log"
-    (cd "$work/league" && exec env PICKWATCH_JOURNAL="$1" PICKWATCH_TRACE="$work/trace.log" \
-        "$build/pickwatch" >/dev/null 2>"$work/err.txt") &
-    local pid=$!
-    until grep -q " present" "$work/trace.log" 2>/dev/null; do sleep 0.05; done
-    local wid
-    wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pickwatch$' | head -n 1)
-    xdotool windowfocus --sync "$wid"
-    xdotool key x space
-    until grep -q " key 32" "$work/trace.log"; do sleep 0.05; done
+    startclock PICKWATCH_JOURNAL="$1"
     sleep "$seconds"
-    xdotool key Escape x
-    wait "$pid"
+    endprogram
     [ -s "$work/err.txt" ] && sed 's/^/  stderr: /' "$work/err.txt"
 }
 
 report() {
-    awk -v name="$1" '
-        function sort(a, n,   i, j, t) { for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
-        $2 == "key" && $3 == 32 { running = 1 }
-        running && $2 == "time" { boundary = $3; waiting = 0 }
-        running && $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
-        running && $2 == "present" && waiting { delays[n++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
+    awk -v name="$1" "$secondrules"'
         $2 == "draft" && $3 != "title" { moments++; line = $0; $1 = ""; $2 = ""; shown[$0] = line + 0 }
         $2 == "journal" { line = $0 + 0; $1 = ""; $2 = ""; if ($0 in shown) lags[m++] = (line - shown[$0]) * 1000; records++ }
         END {
-            sort(delays, n); sort(lags, m)
-            printf "%-34s %7.2f %7.2f %7.2f ms", name, delays[int(n / 2)], delays[int(n * 0.95)], delays[n - 1]
+            sort(seconds, ns); sort(lags, m)
+            printf "%-34s %7.2f %7.2f %7.2f ms", name, seconds[int(ns / 2)], seconds[int(ns * 0.95)], seconds[ns - 1]
             if (m) printf "   %8.1f %8.1f ms  %4d of %4d", lags[int(m / 2)], lags[m - 1], records, moments
             else printf "   %8s %8s     %4s of %4d", "-", "-", "-", moments
             printf "\n"
         }' "$work/trace.log"
 }
 
-echo "pickwatch full screen on Xvfb, clock running for $seconds s in each run"
+echo "pickwatch full screen on Xvfb (1920x1080), clock running for $seconds s in each run"
 printf "%-34s %7s %7s %7s      %8s %8s     %s\n" "" "second to its frame:" "" "" "journal lag:" "" "moments"
 printf "%-34s %7s %7s %7s      %8s %8s     %s\n" "journal" "median" "95th" "worst" "median" "worst" "durable of shown (title aside)"
 run 0

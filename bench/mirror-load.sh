@@ -10,43 +10,21 @@
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
 set -u
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-seconds=${2:-60}
+. "$(dirname "$0")/lib.sh" 60 "$@"
 viewers=64
-if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
-    export PICKWATCH_BENCH_INSIDE=1
-    exec "$here/tests/sdl/xvfb.sh" "$0" "$build" "$seconds"
-fi
-work=$(mktemp -d)
-export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/league"
-"$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
-ticks=$(getconf CLK_TCK)
 
 # run NAME [SETTING...]: one run of the program; prints its row.
 run() {
     local name=$1 port="" watcher=""
     shift
-    rm -f "$work/trace.log" "$work/err.txt" "$work/watch.txt" "$work/arrivals.txt"
-    (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" SDL_AUDIODRIVER=dummy "$@" \
-        "$build/pickwatch" >/dev/null 2>"$work/err.txt") &
-    local pid=$!
-    until grep -q " present" "$work/trace.log" 2>/dev/null; do sleep 0.05; done
-    local wid
-    wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pickwatch$' | head -n 1)
-    xdotool windowfocus --sync "$wid"
-    xdotool key x space
-    until grep -q " key 32" "$work/trace.log"; do sleep 0.05; done
+    rm -f "$work/watch.txt" "$work/arrivals.txt"
+    startclock SDL_AUDIODRIVER=dummy "$@"
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     if [ -n "$port" ]; then
         "$build/mirror-probe" watch "$port" "$viewers" "$((seconds + 2))" "$work/arrivals.txt" >"$work/watch.txt" &
         watcher=$!
         sleep 1  # the viewers connected
     fi
-    local start
-    start=$(awk 'END { print $1 }' "$work/trace.log")
     cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
     local cpu0 wall0 cpu1 wall1 peak
     cpu0=$(cputime) wall0=$(date +%s%N)
@@ -54,8 +32,7 @@ run() {
     cpu1=$(cputime) wall1=$(date +%s%N)
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     [ -n "$watcher" ] && wait "$watcher"
-    xdotool key Escape x
-    wait "$pid"
+    endprogram
     local watched="-"
     [ -s "$work/watch.txt" ] && watched=$(awk '{ printf "%d viewers, %.0f kB/s", $1, $2 / 1000 }' "$work/watch.txt")
     # Each picture's arrival at a viewer after the room's present before it.
@@ -69,20 +46,16 @@ run() {
             if (n) printf ", picture %.1f ms after the room (p99 %.1f, worst %.1f)", late[int(n / 2)], late[int(n * 0.99)], late[n - 1]
         }' "$work/trace.log" <(sort -n "$work/arrivals.txt"))
     awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v peak="$peak" \
-        -v name="$name" -v from="$start" -v watched="$watched" '
-        $1 < from { next }
-        $2 == "time" { boundary = $3; waiting = 0 }
-        $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
-        $2 == "present" && waiting { delays[n++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
+        -v name="$name" -v watched="$watched" "$secondrules"'
         END {
-            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (delays[j] < delays[i]) { t = delays[i]; delays[i] = delays[j]; delays[j] = t }
-            if (n == 0) { printf "%-9s no second was shown\n", name; exit }
+            sort(seconds, ns)
+            if (ns == 0) { printf "%-9s no second was shown\n", name; exit }
             printf "%-9s %6.2f %%   %6.1f MB   %7.2f   %7.2f   %7.2f   %4d   %s\n", name,
-                100 * cpu / ticks / (wall / 1e9), peak / 1024, delays[int(n / 2)], delays[int(n * 0.99)], delays[n - 1], n, watched
+                100 * cpu / ticks / (wall / 1e9), peak / 1024, seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns, watched
         }' "$work/trace.log"
 }
 
-echo "pickwatch full screen on Xvfb (1280x1024), clock running, $seconds s each"
+echo "pickwatch full screen on Xvfb (1920x1080), clock running, $seconds s each"
 echo "          CPU use    peak RSS   second to frame (ms)        seconds  viewers"
 echo "                                median    p99       worst"
 run "view off"

@@ -5,29 +5,16 @@
 # here) and once with no audio device. For each: CPU use and wake-ups a
 # second of every thread (from /proc), peak RSS, launch to the first frame,
 # the delay from each second's start to the frame that shows its digit, and
-# from a key press to the frame that shows its effect (median, 95th
-# percentile, worst). Beside them, in the same run, the floors: a loop that
+# from a key press to the frame that shows its effect (median, 95th and
+# 99th percentiles, worst). Beside them, in the same run, the floors: a loop that
 # polls without sleeping, and a static SDL window waiting in SDL_WaitEvent.
 #   bench/sdl-idle.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb, xdotool, pulseaudio and pulseaudio-utils.
 # Prints figures and the goals beside them; never fails on speed.
 set -u
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$here/build}" && pwd)
-seconds=${2:-30}
-if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
-    export PICKWATCH_BENCH_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$seconds"
-fi
-work=$(mktemp -d)
-export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
-pickwatch=$build/pickwatch
-. "$here/tests/sdl/lib.sh"
+. "$(dirname "$0")/lib.sh" 30 "$@"
 . "$here/tests/sdl/pulse.sh"
-trap 'stoppulse; rm -rf "$work"' EXIT
-mkdir "$work/league"
-"$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
-ticks=$(getconf CLK_TCK)
+benchcleanup() { stoppulse; }
 
 # ---------------------------------------------------------------- per thread
 
@@ -58,11 +45,9 @@ threadtable() {
 runcase() {
     local name=$1
     shift
-    rm -f "$work/trace.log"
     local launched
     launched=$(date +%s%N)
-    startprogram "$@"
-    typekeys 2 x space
+    startclock "$@"
     sleep 1
     threads >"$work/before.txt"
     local wall0 wall1
@@ -74,29 +59,24 @@ runcase() {
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     "$build/sdl-presskey" "$wid" r 40 0.25 >"$work/presses.txt"
     sleep 0.3
-    xdotool key Escape x
-    expectexit 0
+    endprogram
     echo "pickwatch, full screen 1920x1080, $name, clock running for $seconds s"
     threadtable "$work/before.txt" "$work/after.txt" "$((wall1 - wall0))"
-    awk -v peak="$peak" -v launched="$launched" '
-        function report(what, list, n,   i, j, t) {
-            for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
+    awk -v peak="$peak" -v launched="$launched" "$secondrules"'
+        function report(what, list, n) {
+            sort(list, n)
             if (n == 0) { printf "    %-28s none measured\n", what; return }
-            printf "    %-28s median %.2f ms, 95th %.2f ms, worst %.2f ms (%d)\n", what, list[int(n / 2)], list[int(n * 0.95)], list[n - 1], n
+            printf "    %-28s median %.2f ms, 95th %.2f, 99th %.2f, worst %.2f (%d)\n", what, list[int(n / 2)], list[int(n * 0.95)], list[int(n * 0.99)], list[n - 1], n
         }
         FNR == NR { press[np++] = $1; next }
         $2 == "start" { started = $3 }
         $2 == "present" && !first { first = $1 }
         $2 == "present" { presents[npr++] = started + $1 * 1e9 }
-        $2 == "key" && $3 == 32 { running = 1 }
-        running && $2 == "time" { boundary = $3; waiting = 0 }
-        running && $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
-        running && $2 == "present" && waiting { second[ns++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
         $2 == "key" && $3 == 114 { running = 0 }
         END {
             printf "    peak RSS                     %.1f MB\n", peak / 1024
             printf "    launch to first frame        %.1f ms\n", (started - launched) / 1e6 + first * 1000
-            report("second to its frame", second, ns)
+            report("second to its frame", seconds, ns)
             for (i = 0; i < np; i++) for (j = 0; j < npr; j++) if (presents[j] > press[i]) { keyd[nk++] = (presents[j] - press[i]) / 1e6; break }
             report("key to its frame", keyd, nk)
         }' "$work/presses.txt" "$work/trace.log"

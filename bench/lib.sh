@@ -1,0 +1,51 @@
+# Shared by the benchmarks that run the real program: a virtual display of
+# their own (1920x1080, as a room's TV), a work folder with a ten-minute
+# league, the program started full screen with its clock running (through
+# the tests' helpers), and the awk rules that measure how late each second
+# reaches the screen. Sourced by a bench script as its first step:
+#   . "$(dirname "$0")/lib.sh" DEFAULT_SECONDS "$@"
+# sets here, build, seconds, work (removed on exit, after benchcleanup),
+# pickwatch and ticks.
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${2:-$here/build}" && pwd)
+seconds=${3:-$1}
+if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
+    export PICKWATCH_BENCH_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$seconds"
+fi
+work=$(mktemp -d)
+export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
+pickwatch=$build/pickwatch
+. "$here/tests/sdl/lib.sh"
+benchcleanup() { :; }  # a script's own clean-up, before the folder goes
+trap 'benchcleanup; rm -rf "$work"' EXIT
+mkdir "$work/league"
+"$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
+ticks=$(getconf CLK_TCK)
+
+# startclock [SETTING...]: the program with the settings, past the title,
+# its clock started; sets pid and wid.
+startclock() {
+    rm -f "$work/trace.log"
+    startprogram "$@"
+    typekeys 2 x space
+}
+
+# endprogram: Esc, a key on the farewell board, and the exit.
+endprogram() {
+    xdotool key Escape x
+    expectexit 0
+}
+
+# Awk rules over a PICKWATCH_TRACE log: sort(list, n) sorts a list in
+# place; from the Space that starts the clock, seconds[0..ns-1] collects the
+# delay (ms) from each second's start to the frame that shows its new digit
+# (the digit's bulbs at y 125 drawn, then presented).
+secondrules='
+function sort(a, n,   i, j, t) { for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
+$2 == "key" && $3 == 32 { running = 1 }
+running && $2 == "time" { boundary = $3; waiting = 0 }
+running && $2 == "put" && boundary != "" && $4 == 125 { waiting = 1 }
+running && $2 == "present" && waiting { seconds[ns++] = ($1 - boundary) * 1000; waiting = 0; boundary = "" }
+'
