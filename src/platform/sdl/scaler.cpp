@@ -90,15 +90,27 @@ static void drawrow(const scaler& scaler, const uint8_t* first, const uint8_t* s
     }
 }
 
+static bool samesample(const sample& a, const sample& b) {
+    return a.first == b.first && a.second == b.second && a.weight == b.weight;
+}
+
+// An output row that takes its colours from the same picture rows as the one
+// above it is a copy of it: the whole-number step repeats most rows.
 rect draw(const scaler& scaler, std::span<const uint8_t> pixels, const std::array<uint32_t, 16>& colours,
           rect area, output out) {
     rect done = outputarea(scaler, area);
     const rect& dest = scaler.layout.dest;
     int left = done.x - dest.x, right = left + done.w;
+    const uint32_t* above = nullptr;
     for (int y = done.y; y < done.y + done.h; y++) {
         const sample& r = scaler.rows[size_t(y - dest.y)];
-        drawrow(scaler, &pixels[size_t(r.first) * picturewidth], &pixels[size_t(r.second) * picturewidth],
-                r.weight, colours, left, right, out.pixels + size_t(y) * size_t(out.pitch) + size_t(done.x));
+        uint32_t* row = out.pixels + size_t(y) * size_t(out.pitch) + size_t(done.x);
+        if (above && samesample(r, scaler.rows[size_t(y - 1 - dest.y)]))
+            std::copy(above, above + done.w, row);
+        else
+            drawrow(scaler, &pixels[size_t(r.first) * picturewidth], &pixels[size_t(r.second) * picturewidth],
+                    r.weight, colours, left, right, row);
+        above = row;
     }
     return done;
 }
