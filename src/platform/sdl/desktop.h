@@ -1,11 +1,16 @@
-// What the back end asks of the desktop beyond SDL's calls: the display
-// connection to sleep on, a full-screen window that needs no wait for the
-// window manager, and word when the display server goes away. x11.cpp gives
+// What the back end asks of the desktop beyond SDL's calls: a quick start,
+// the display connection to sleep on, a full-screen window that needs no wait
+// for the window manager, and word when the display server goes away. x11.cpp gives
 // these on X11; desktop_plain.cpp, where there is no X11, leaves them to SDL.
 #pragma once
 #include <SDL.h>
 
 namespace sdldesktop {
+
+// Before any thread starts (the environment is not safe to change while
+// another thread may read it): leaves out of the display's start-up what the
+// program has no use for.
+void beforestart();
 
 // The display connection's descriptor, watched while waiting for events, or
 // -1 where there is none to watch.

@@ -4,6 +4,7 @@
 
 namespace sdldesktop {
 
+void beforestart() {}
 int connection(SDL_Window*) { return -1; }
 void onlost(void (*)(const char*)) {}
 bool markfullscreen(SDL_Window*) { return false; }

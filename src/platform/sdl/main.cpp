@@ -10,6 +10,7 @@
 #include "control/control.h"
 #include "platform/runtime.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/desktop.h"
 
 namespace sdlback {
 
@@ -75,6 +76,7 @@ int main() {
     startclock();
     config = sdlsettings::readsettings(
         [](const char* name) -> const char* { return std::getenv(name); });
+    sdldesktop::beforestart();
     opentrace(config.trace);
     openjournal();
     sdlos::catchstops();

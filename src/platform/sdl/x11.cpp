@@ -1,5 +1,6 @@
-// The desktop on X11: the connection's descriptor, the EWMH full-screen state
-// set before the window is mapped, and the end of the connection.
+// The desktop on X11: a start without the Compose table, the connection's
+// descriptor, the EWMH full-screen state set before the window is mapped, and
+// the end of the connection.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -8,6 +9,14 @@
 #include "platform/sdl/desktop.h"
 
 namespace sdldesktop {
+
+// ---------------------------------------------------------------- start-up
+
+// Xlib's input method reads the locale's Compose table (thousands of lines)
+// when SDL opens the display: 15 to 20 ms of the first frame. The program
+// reads single keys and never composed text, so it is given an empty table,
+// unless the user named one.
+void beforestart() { SDL_setenv("XCOMPOSEFILE", "/dev/null", 0); }
 
 // ---------------------------------------------------------------- the connection
 
