@@ -10,9 +10,12 @@
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${2:-$here/build}" && pwd)
 seconds=${3:-$1}
+# -noreset: a desktop's display server runs on while programs come and go;
+# Xvfb would start afresh each time its last client left (xdotool, or the run
+# before), and the next program's start would wait some 40 ms for it.
 if [ -z "${PICKWATCH_BENCH_INSIDE:-}" ]; then
     export PICKWATCH_BENCH_INSIDE=1
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$0" "$build" "$seconds"
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" "$0" "$build" "$seconds"
 fi
 work=$(mktemp -d)
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in this run's folder
