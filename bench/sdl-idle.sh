@@ -42,11 +42,25 @@ threadtable() {
 
 # ---------------------------------------------------------------- one run
 
+# firstframes [SETTING...]: the program started seven times, full screen;
+# prints the median and the worst of the launch to its first frame.
+firstframes() {
+    local i launched
+    for ((i = 0; i < 7; i++)); do
+        rm -f "$work/trace.log"
+        launched=$(date +%s%N)
+        startprogram "$@"
+        kill -TERM "$pid"
+        expectexit 143
+        awk -v launched="$launched" '$2 == "start" { started = $3 }
+            $2 == "present" { print (started - launched) / 1e6 + $1 * 1000; exit }' "$work/trace.log"
+    done | sort -n | awk '{ t[n++] = $1 } END {
+        printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts)\n", t[int(n / 2)], t[n - 1], n }'
+}
+
 runcase() {
     local name=$1
     shift
-    local launched
-    launched=$(date +%s%N)
     startclock "$@"
     sleep 1
     threads >"$work/before.txt"
@@ -57,12 +71,12 @@ runcase() {
     wall1=$(date +%s%N)
     local peak
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-    "$build/sdl-presskey" "$wid" r 40 0.25 >"$work/presses.txt"
+    "$build/sdl-presskey" "$wid" r 100 0.2 >"$work/presses.txt"
     sleep 0.3
     endprogram
     echo "pickwatch, full screen 1920x1080, $name, clock running for $seconds s"
     threadtable "$work/before.txt" "$work/after.txt" "$((wall1 - wall0))"
-    awk -v peak="$peak" -v launched="$launched" "$secondrules"'
+    awk -v peak="$peak" "$secondrules"'
         function report(what, list, n) {
             sort(list, n)
             if (n == 0) { printf "    %-28s none measured\n", what; return }
@@ -70,16 +84,15 @@ runcase() {
         }
         FNR == NR { press[np++] = $1; next }
         $2 == "start" { started = $3 }
-        $2 == "present" && !first { first = $1 }
         $2 == "present" { presents[npr++] = started + $1 * 1e9 }
         $2 == "key" && $3 == 114 { running = 0 }
         END {
             printf "    peak RSS                     %.1f MB\n", peak / 1024
-            printf "    launch to first frame        %.1f ms\n", (started - launched) / 1e6 + first * 1000
             report("second to its frame", seconds, ns)
             for (i = 0; i < np; i++) for (j = 0; j < npr; j++) if (presents[j] > press[i]) { keyd[nk++] = (presents[j] - press[i]) / 1e6; break }
             report("key to its frame", keyd, nk)
         }' "$work/presses.txt" "$work/trace.log"
+    firstframes "$@"
 }
 
 # ---------------------------------------------------------------- the runs
