@@ -98,9 +98,10 @@ windowed() {
 }
 
 # A fatal error before the screen opens: the message, exit code 0, nothing
-# on stderr, no window, and a silent stream if the audio opened.
+# on stderr, no window, and no sound card opened (the card is opened only once
+# the display has started).
 startup() {
-    local audio=$1 code rate
+    local audio=$1 code
     (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" SDL_AUDIODRIVER="$audio" \
         SDL_DISKAUDIOFILE="$work/sound.raw" timeout -k 5 "$timeout_seconds" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt")
@@ -111,14 +112,7 @@ startup() {
     [ "$(tail -n 1 "$work/trace.log" | cut -d' ' -f2-)" = "exit 0" ] ||
         fail "the trace does not end with the program's own exit"
     grep -q " mode graphics" "$work/trace.log" && fail "a window was opened"
-    rate=$(audiorate)
-    if [ "$audio" = disk ]; then
-        [ -n "$rate" ] || fail "the disk audio device did not open"
-        hasafter "audio closed" "exit 0" || fail "the audio was not closed before the exit"
-        "$endcheck" "$work/sound.raw" "$rate" 0 || fail "the speaker did not stay silent"
-    else
-        [ -z "$rate" ] || fail "an audio device opened with the driver $audio"
-    fi
+    [ -z "$(audiorate)" ] || fail "a sound card was opened for a program that ended before its screen"
 }
 
 # ---------------------------------------------------------------- the cases
@@ -136,7 +130,7 @@ while read -r name seconds teams rounds how code hz <&3; do
     case $how in
         startup-*)
             rm "$work/league/NAMES.PKW" && startup "${how#startup-}"
-            echo "$name: exit code $code with the message, the speaker silent, no window opened" ;;
+            echo "$name: exit code $code with the message, no sound card and no window opened" ;;
         *)
             windowed "$how" "$code" "$hz"
             echo "$name: exit code $code, the speaker silent, the window closed" ;;
@@ -150,6 +144,5 @@ sigterm        2 1 1   TERM             143  300
 sigquit        2 1 1   QUIT             131  300
 quitignored    2 1 1   ignoredQUIT      143  300
 closebutton    2 1 1   close            130  300
-noleague      45 1 1   startup-disk     0    0
-noaudio       45 1 1   startup-nosuch   0    -
+noleague      45 1 1   startup-disk     0    -
 CASES

@@ -59,9 +59,13 @@ void closewindow();
 
 // Opens the sound card beside the program's start-up (a sound server or a
 // missing card can take a tenth of a second to answer), so that the first
-// frame never waits for it.
+// frame never waits for it: openaudio makes the thread, startaudio, once the
+// display has started, lets it open the card.
 void openaudio();
-void waitforaudio();  // until the sound card is open or given up (and stderr is the program's again)
+void startaudio();
+// Until the sound card is open or given up, once it is being opened (stderr
+// is then the program's again).
+void waitforaudio();
 void closeaudio();  // ends a tone with its fade first: the speaker falls silent, never cut off
 // Before a wait: after a long silence the audio thread is stopped until the
 // next change, so that it does not wake to write silence.

@@ -460,10 +460,10 @@ static bool startserver(sockethandle sock) {
 static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
 static void telladdresses(const std::string& address, int port) {
-    std::fprintf(stderr, "pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
+    sdlback::complain("pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
     std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
     for (const std::string& one : addresses)
-        std::fprintf(stderr, "  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
+        sdlback::complain("  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
 }
 
 // A place that cannot be had leaves the draft running without the view.
@@ -484,8 +484,8 @@ static void openview() {
         sock = nosocket;
     }
     if (sock == nosocket) {
-        std::fprintf(stderr, "pickwatch: the live view cannot listen on %s: %s; the draft goes on without it\n",
-                     url.c_str(), reason);
+        sdlback::complain("pickwatch: the live view cannot listen on %s: %s; the draft goes on without it\n",
+                          url.c_str(), reason);
         return;
     }
     view.open = true;

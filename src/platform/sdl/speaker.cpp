@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -119,14 +120,47 @@ static void opendevice() {
 // user set stays.
 static constexpr const char* serverlatencyms = "30";
 
+// The opener waits for the display to start: SDL's parts may not be started
+// from two threads at once, and the display's start also starts the events
+// that the sound card's needs. A program that ends before it never opens one.
+enum class opening : uint8_t { waiting, started, cancelled };
+static opening openerstate = opening::waiting;
+static std::mutex openerlock;
+static std::condition_variable openersignal;
+
+static void awaitstart() {
+    {
+        std::unique_lock hold(openerlock);
+        openersignal.wait(hold, [] { return openerstate != opening::waiting; });
+        if (openerstate == opening::cancelled) return;
+    }
+    opendevice();
+}
+
+static void tellopener(opening now) {
+    {
+        std::lock_guard hold(openerlock);
+        if (openerstate != opening::waiting) return;
+        openerstate = now;
+    }
+    openersignal.notify_one();
+}
+
 void openaudio() {
     SDL_setenv("PULSE_LATENCY_MSEC", serverlatencyms, 0);
     volume = config.volume;  // before the thread starts, which reads it
-    opener = std::thread(opendevice);
+    opener = std::thread(awaitstart);
 }
 
+void startaudio() { tellopener(opening::started); }
+
 void waitforaudio() {
-    if (opener.joinable()) opener.join();
+    bool started;
+    {
+        std::lock_guard hold(openerlock);
+        started = openerstate == opening::started;
+    }
+    if (started && opener.joinable()) opener.join();
 }
 
 // Closing the device drops what it still holds, so a tone that sounds at the
@@ -193,7 +227,8 @@ static void wakeaudio() {
 }
 
 void closeaudio() {
-    waitforaudio();
+    tellopener(opening::cancelled);
+    if (opener.joinable()) opener.join();
     if (!audio.device) return;
     wakeaudio();
     fadeout();

@@ -50,6 +50,16 @@ static bool headless(const char* driver) {
                       SDL_strcasecmp(driver, "evdev") == 0);
 }
 
+// On X11 the window's pixels go to the server in shared memory, and only the
+// changed rectangles at that; SDL would otherwise keep them in an OpenGL
+// texture and redraw the whole window for each change, which without a
+// graphics card (Mesa's software OpenGL) costs milliseconds of every core.
+// Other video drivers keep SDL's choice; a setting of the variable wins.
+static void preferplainpixels() {
+    if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 static bool displayfound() {
     int started;
     {
@@ -71,6 +81,8 @@ static bool displayfound() {
         complain("pickwatch: no display found: the video system reports no monitor\n");
         return false;
     }
+    preferplainpixels();
+    startaudio();
     return true;
 }
 
@@ -106,16 +118,6 @@ void closewindow() {
     complain("pickwatch: could not open the screen: %s: %s\n", what, SDL_GetError());
     closewindow();
     return false;
-}
-
-// On X11 the window's pixels go to the server in shared memory, and only the
-// changed rectangles at that; SDL would otherwise keep them in an OpenGL
-// texture and redraw the whole window for each change, which without a
-// graphics card (Mesa's software OpenGL) costs milliseconds of every core.
-// Other video drivers keep SDL's choice; a setting of the variable wins.
-static void preferplainpixels() {
-    if (SDL_strcasecmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // A window's place and size on the display: the display itself in full
@@ -169,7 +171,6 @@ static bool openwindow() {
     video.fullscreen = !config.windowed;
     video.window = createwindow(display);
     if (!video.window) return failedwindow("no window");
-    preferplainpixels();
     if (!SDL_GetWindowSurface(video.window)) return failedwindow("no pixels for the window");
     SDL_ShowWindow(video.window);
     cursorforscreen();
