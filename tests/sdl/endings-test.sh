@@ -98,8 +98,8 @@ windowed() {
 }
 
 # A fatal error before the screen opens: the message, exit code 0, nothing
-# on stderr, no window, and no sound card opened (the card is opened only once
-# the display has started).
+# on stderr, no window, and no sound card opened (the card is opened only
+# after the first frame).
 startup() {
     local audio=$1 code
     (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" SDL_AUDIODRIVER="$audio" \

@@ -59,8 +59,8 @@ void closewindow();
 
 // Opens the sound card beside the program's start-up (a sound server or a
 // missing card can take a tenth of a second to answer), so that the first
-// frame never waits for it: openaudio makes the thread, startaudio, once the
-// display has started, lets it open the card.
+// frame never waits for it: openaudio makes the thread, startaudio, called at
+// every present, lets it open the card after the first.
 void openaudio();
 void startaudio();
 // Until the sound card is open or given up, once it is being opened (stderr

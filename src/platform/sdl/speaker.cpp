@@ -120,9 +120,11 @@ static void opendevice() {
 // user set stays.
 static constexpr const char* serverlatencyms = "30";
 
-// The opener waits for the display to start: SDL's parts may not be started
-// from two threads at once, and the display's start also starts the events
-// that the sound card's needs. A program that ends before it never opens one.
+// The opener waits for the first frame: SDL's parts may not be started from
+// two threads at once (the display's start also starts the events that the
+// sound card's needs), and a sound card's start (libraries loaded, a server
+// asked) slows the first frame by a fifth. A program that ends before its
+// first frame never opens one.
 enum class opening : uint8_t { waiting, started, cancelled };
 static opening openerstate = opening::waiting;
 static std::mutex openerlock;
@@ -152,7 +154,11 @@ void openaudio() {
     opener = std::thread(awaitstart);
 }
 
-void startaudio() { tellopener(opening::started); }
+void startaudio() {
+    static bool told = false;
+    if (!told) tellopener(opening::started);
+    told = true;
+}
 
 void waitforaudio() {
     bool started;

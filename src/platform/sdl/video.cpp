@@ -82,7 +82,6 @@ static bool displayfound() {
         return false;
     }
     preferplainpixels();
-    startaudio();
     return true;
 }
 
@@ -345,6 +344,7 @@ static void present() {
     video.lastpresent = elapsed();
     trace("present");
     mirror::screenshown();
+    startaudio();  // after the first frame, which the card's start would slow
 }
 
 void presentifchanged() {
