@@ -4,6 +4,7 @@
 #include "platform/sdl/scaler.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace sdlscaler {
 
@@ -75,42 +76,39 @@ static inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
     return even | odd;
 }
 
-static void drawrow(const scaler& scaler, const uint8_t* first, const uint8_t* second, uint32_t weight,
-                    const std::array<uint32_t, 16>& colours, int left, int right, uint32_t* out) {
+// One picture row enlarged across: output columns [left, right) of it.
+static void enlargeacross(const scaler& scaler, const uint8_t* row, const std::array<uint32_t, 16>& colours,
+                          int left, int right, uint32_t* out) {
     for (int i = left; i < right; i++) {
         const sample& c = scaler.columns[size_t(i)];
-        uint32_t top = colours[first[c.first] & 15];
-        if (c.weight) top = blend(top, colours[first[c.second] & 15], c.weight);
-        if (weight) {
-            uint32_t bottom = colours[second[c.first] & 15];
-            if (c.weight) bottom = blend(bottom, colours[second[c.second] & 15], c.weight);
-            top = blend(top, bottom, weight);
-        }
-        out[i - left] = top;
+        uint32_t pixel = colours[row[c.first] & 15];
+        if (c.weight) pixel = blend(pixel, colours[row[c.second] & 15], c.weight);
+        out[i - left] = pixel;
     }
 }
 
-static bool samesample(const sample& a, const sample& b) {
-    return a.first == b.first && a.second == b.second && a.weight == b.weight;
-}
-
-// An output row that takes its colours from the same picture rows as the one
-// above it is a copy of it: the whole-number step repeats most rows.
+// Each picture row that the area needs is enlarged across once; an output
+// row is then a copy of one of them, or a blend of two.
 rect draw(const scaler& scaler, std::span<const uint8_t> pixels, const std::array<uint32_t, 16>& colours,
           rect area, output out) {
     rect done = outputarea(scaler, area);
+    if (done.w == 0 || done.h == 0) return done;
     const rect& dest = scaler.layout.dest;
-    int left = done.x - dest.x, right = left + done.w;
-    const uint32_t* above = nullptr;
-    for (int y = done.y; y < done.y + done.h; y++) {
-        const sample& r = scaler.rows[size_t(y - dest.y)];
-        uint32_t* row = out.pixels + size_t(y) * size_t(out.pitch) + size_t(done.x);
-        if (above && samesample(r, scaler.rows[size_t(y - 1 - dest.y)]))
-            std::copy(above, above + done.w, row);
+    int left = done.x - dest.x, right = left + done.w, top = done.y - dest.y;
+    int firstrow = scaler.rows[size_t(top)].first, lastrow = scaler.rows[size_t(top + done.h - 1)].second;
+    size_t width = size_t(done.w);
+    std::vector<uint32_t> across(size_t(lastrow - firstrow + 1) * width);
+    for (int row = firstrow; row <= lastrow; row++)
+        enlargeacross(scaler, &pixels[size_t(row) * picturewidth], colours, left, right,
+                      &across[size_t(row - firstrow) * width]);
+    for (int y = 0; y < done.h; y++) {
+        const sample& r = scaler.rows[size_t(top + y)];
+        const uint32_t* upper = &across[size_t(r.first - firstrow) * width];
+        const uint32_t* lower = &across[size_t(r.second - firstrow) * width];
+        uint32_t* to = out.pixels + size_t(done.y + y) * size_t(out.pitch) + size_t(done.x);
+        if (r.weight == 0) std::copy(upper, upper + width, to);
         else
-            drawrow(scaler, &pixels[size_t(r.first) * picturewidth], &pixels[size_t(r.second) * picturewidth],
-                    r.weight, colours, left, right, row);
-        above = row;
+            for (size_t i = 0; i < width; i++) to[i] = blend(upper[i], lower[i], r.weight);
     }
     return done;
 }
