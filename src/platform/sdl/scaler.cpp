@@ -88,27 +88,35 @@ static void enlargeacross(const scaler& scaler, const uint8_t* row, const std::a
 }
 
 // Each picture row that the area needs is enlarged across once; an output
-// row is then a copy of one of them, or a blend of two.
+// row is then a copy of one of them, or a blend of two. Output rows follow
+// the picture's rows in order, and a blend takes a row and the next, so two
+// enlarged rows are all that is kept (by the row's parity).
 rect draw(const scaler& scaler, std::span<const uint8_t> pixels, const std::array<uint32_t, 16>& colours,
           rect area, output out) {
     rect done = outputarea(scaler, area);
-    if (done.w == 0 || done.h == 0) return done;
     const rect& dest = scaler.layout.dest;
     int left = done.x - dest.x, right = left + done.w, top = done.y - dest.y;
-    int firstrow = scaler.rows[size_t(top)].first, lastrow = scaler.rows[size_t(top + done.h - 1)].second;
     size_t width = size_t(done.w);
-    std::vector<uint32_t> across(size_t(lastrow - firstrow + 1) * width);
-    for (int row = firstrow; row <= lastrow; row++)
-        enlargeacross(scaler, &pixels[size_t(row) * picturewidth], colours, left, right,
-                      &across[size_t(row - firstrow) * width]);
+    std::vector<uint32_t> across(2 * width);
+    std::array<int, 2> held = {-1, -1};  // the picture row each half of across holds
+    auto enlarged = [&](int row) -> const uint32_t* {
+        uint32_t* half = &across[size_t(row % 2) * width];
+        if (held[size_t(row % 2)] != row) {
+            enlargeacross(scaler, &pixels[size_t(row) * picturewidth], colours, left, right, half);
+            held[size_t(row % 2)] = row;
+        }
+        return half;
+    };
     for (int y = 0; y < done.h; y++) {
         const sample& r = scaler.rows[size_t(top + y)];
-        const uint32_t* upper = &across[size_t(r.first - firstrow) * width];
-        const uint32_t* lower = &across[size_t(r.second - firstrow) * width];
+        const uint32_t* upper = enlarged(r.first);
         uint32_t* to = out.pixels + size_t(done.y + y) * size_t(out.pitch) + size_t(done.x);
-        if (r.weight == 0) std::copy(upper, upper + width, to);
-        else
-            for (size_t i = 0; i < width; i++) to[i] = blend(upper[i], lower[i], r.weight);
+        if (r.weight == 0) {
+            std::copy(upper, upper + width, to);
+            continue;
+        }
+        const uint32_t* lower = enlarged(r.second);
+        for (size_t i = 0; i < width; i++) to[i] = blend(upper[i], lower[i], r.weight);
     }
     return done;
 }
