@@ -43,17 +43,21 @@ threadtable() {
 # ---------------------------------------------------------------- one run
 
 # firstframes [SETTING...]: the program started seven times, full screen;
-# prints the median and the worst of the launch to its first frame.
+# prints the median and the worst from its exec (the time taken right before
+# it, in the shell that becomes the program) to its first frame.
 firstframes() {
-    local i launched
+    local i
     for ((i = 0; i < 7; i++)); do
-        rm -f "$work/trace.log"
-        launched=$(date +%s%N)
-        startprogram "$@"
+        rm -rf "$work/trace.log" "$work/state"
+        (cd "$work/league" && echo "$EPOCHREALTIME" >"$work/launched" &&
+            exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
+            >/dev/null 2>&1) &
+        pid=$!
+        waitfor "the first picture" hastrace present 1
         kill -TERM "$pid"
         expectexit 143
-        awk -v launched="$launched" '$2 == "start" { started = $3 }
-            $2 == "present" { print (started - launched) / 1e6 + $1 * 1000; exit }' "$work/trace.log"
+        awk -v launched="$(tr -d . <"$work/launched")" '$2 == "start" { started = $3 / 1000 }
+            $2 == "present" { print (started - launched) / 1000 + $1 * 1000; exit }' "$work/trace.log"
     done | sort -n | awk '{ t[n++] = $1 } END {
         printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts)\n", t[int(n / 2)], t[n - 1], n }'
 }
