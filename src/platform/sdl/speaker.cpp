@@ -123,8 +123,8 @@ static constexpr const char* serverlatencyms = "30";
 // The opener waits for the first frame: SDL's parts may not be started from
 // two threads at once (the display's start also starts the events that the
 // sound card's needs), and a sound card's start (libraries loaded, a server
-// asked) slows the first frame by a fifth. A program that ends before its
-// first frame never opens one.
+// asked) would slow the first frame by some 15 ms. A program that ends before
+// its first frame never opens one.
 enum class opening : uint8_t { waiting, started, cancelled };
 static opening openerstate = opening::waiting;
 static std::mutex openerlock;
