@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/png.h"
+#include "png/png.h"
 
 namespace {
 

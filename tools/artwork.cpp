@@ -43,8 +43,8 @@ static constexpr std::array<int8_t, 16> egacolours = {
     7, 1, 2, 3,  // unused, each a colour of its own
 };
 
-pc::palettetype boardpalette() {
-    pc::palettetype palette{16, {}};
+formats::paletterecord boardpalette() {
+    formats::paletterecord palette{16, {}};
     for (int i = 0; i < 16; i++) palette.colors[i] = egacolours[i];
     return palette;
 }

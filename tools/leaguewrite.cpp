@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "formats/files.h"
-#include "league/rules.h"
+#include "formats/league.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -145,7 +145,7 @@ static std::string words(const std::string& text) {
     return out;
 }
 
-static bool fitsrow(const std::string& row) { return league::namefits(row.c_str()); }
+static bool fitsrow(const std::string& row) { return formats::namefits(row.c_str()); }
 
 // A name too long for one row, split at the space that leaves the two rows
 // nearest in length (on a tie the upper row is the longer, so the place
@@ -194,12 +194,12 @@ static std::string characterproblem(const std::string& line) {
             return std::string("is not UTF-8 text: byte ") + hex + " begins no UTF-8 character; save the team names as UTF-8" +
                    (uint8_t(line[start]) >= 0xA0 ? " (this looks like Latin-1 or Windows-1252)" : "");
         }
-        if (code == '|' || code == '\t' || (code < 0x80 && league::boardchar(uint8_t(code)))) continue;
+        if (code == '|' || code == '\t' || (code < 0x80 && formats::boardchar(uint8_t(code)))) continue;
         std::string what = "has '" + shown(line.substr(start, i - start)) + "', which the board lacks";
         std::string plain = plainname(line);
-        league::upcase(plain.data());
+        formats::upcase(plain.data());
         plain = words(plain);
-        if (code >= 0x80 && !plain.empty() && league::firstrefused(plain.c_str()) < 0 &&
+        if (code >= 0x80 && !plain.empty() && formats::firstrefused(plain.c_str()) < 0 &&
             plain.find('|') == std::string::npos)
             return what + ": use \"" + plain + "\"";
         return what + "; a name may use letters, digits, space and ! ' - . :";
@@ -214,7 +214,7 @@ static std::string namerows(const std::string& line, rows& out) {
     std::string problem = characterproblem(line);
     if (!problem.empty()) return problem;
     std::string name = line;
-    league::upcase(name.data());
+    formats::upcase(name.data());
     size_t bar = name.find('|');
     if (bar != std::string::npos) {
         if (name.find('|', bar + 1) != std::string::npos) return "has more than one '|'";
@@ -226,7 +226,7 @@ static std::string namerows(const std::string& line, rows& out) {
     std::string tidy = words(name);
     out = splitname(tidy);
     if (!out.first.empty()) return "";
-    if (tidy.size() > 2 * size_t(league::namelimit) + 1)
+    if (tidy.size() > 2 * size_t(formats::namelimit) + 1)
         return "does not fit on the board: it has " + countof(tidy.size()) +
                ", and two rows of 13 hold 27 (with the space between them)";
     return "does not fit on the board: it has " + countof(tidy.size()) +
@@ -320,7 +320,7 @@ void leaguenames(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     std::string output = outputarg(args);
     if (args.size() != 1) usage("league names needs the seconds per pick (1-599); the names come on stdin");
-    int32_t seconds = numberarg(args[0], 1, league::maxtimer, "the seconds per pick");
+    int32_t seconds = numberarg(args[0], 1, formats::maxtimer, "the seconds per pick");
     namesresult names = namesorfail(seconds);
     writeoutput(output, names.text);
     tell(output, nameswritten(names, seconds));
@@ -442,9 +442,9 @@ struct orderargs {
 static orderargs readorderargs(const std::vector<std::string>& args) {
     if (args.size() < 2) usage("league order needs the number of teams and of rounds");
     orderargs given;
-    given.teams = numberarg(args[0], 1, league::maxpicks, "the number of teams");
-    given.rounds = numberarg(args[1], 1, league::maxpicks, "the number of rounds");
-    if (!league::picksallowed(given.teams * given.rounds))
+    given.teams = numberarg(args[0], 1, formats::maxpicks, "the number of teams");
+    given.rounds = numberarg(args[1], 1, formats::maxpicks, "the number of rounds");
+    if (!formats::picksallowed(given.teams * given.rounds))
         usage(std::to_string(given.teams) + " teams and " + std::to_string(given.rounds) + " rounds make " +
               std::to_string(given.teams * given.rounds) + " picks; a draft has at most 32767");
     for (size_t i = 2; i < args.size(); i++) {
@@ -497,8 +497,8 @@ static newargs readnewargs(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         bool option = arg == "--seconds" || arg == "--rounds" || arg == "--order";
         if (option && i + 1 == args.size()) usage(arg + " needs a value");
-        if (arg == "--seconds") given.seconds = numberarg(args[++i], 1, league::maxtimer, "the seconds per pick");
-        else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, league::maxpicks, "the number of rounds");
+        if (arg == "--seconds") given.seconds = numberarg(args[++i], 1, formats::maxtimer, "the seconds per pick");
+        else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, formats::maxpicks, "the number of rounds");
         else if (arg == "--order") given.style = args[++i];
         else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
         else folders.push_back(arg);
@@ -527,7 +527,7 @@ void leaguenew(const std::vector<std::string>& args) {
     refuseexisting(given.dir);
     namesresult names = namesorfail(given.seconds);
     orderargs order{names.teams, given.rounds, given.style, {}};
-    if (!league::picksallowed(order.teams * order.rounds))
+    if (!formats::picksallowed(order.teams * order.rounds))
         usage(std::to_string(order.teams) + " teams and " + std::to_string(order.rounds) + " rounds make " +
               std::to_string(order.teams * order.rounds) + " picks; a draft has at most 32767 (--rounds sets the rounds)");
     draftorder made = orderorfail(order);

@@ -3,8 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/video.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -24,8 +22,8 @@ std::string blockname(bool leds, size_t index) {
 }
 
 // The 0xRRGGBB that pixel value v shows once the program applies the palette.
-uint32_t showncolour(const pc::palettetype& palette, int value) {
-    return pc::egargb(formats::shownentry(palette, value));
+uint32_t showncolour(const formats::paletterecord& palette, int value) {
+    return formats::egargb(formats::shownentry(palette, value));
 }
 
 // ---------------------------------------------------------------- reading

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "formats/files.h"
-#include "platform/png.h"
+#include "png/png.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -63,7 +63,7 @@ static std::string colourtext(uint32_t rgb) {
     return text;
 }
 
-static png::image topng(const indexed& image, const pc::palettetype& palette) {
+static png::image topng(const indexed& image, const formats::paletterecord& palette) {
     png::image picture{image.width, image.height, {}};
     picture.rgb.reserve(image.pixels.size() * 3);
     for (uint8_t value : image.pixels) {
@@ -74,7 +74,7 @@ static png::image topng(const indexed& image, const pc::palettetype& palette) {
 }
 
 // Colour to pixel value; a colour that several values show reads as the lowest.
-static std::map<uint32_t, uint8_t> colourvalues(const pc::palettetype& palette) {
+static std::map<uint32_t, uint8_t> colourvalues(const formats::paletterecord& palette) {
     std::map<uint32_t, uint8_t> values;
     for (int v = 15; v >= 0; v--) values[showncolour(palette, v)] = uint8_t(v);
     return values;
@@ -88,20 +88,20 @@ static std::string imagefile(bool leds, size_t index) {
     return "glyph" + std::string(number.size() < 2 ? 1 : 0, '0') + number + ".png";
 }
 
-static std::string paletteline(const pc::palettetype& palette) {
+static std::string paletteline(const formats::paletterecord& palette) {
     std::string line = "palette " + std::to_string(palette.size);
     for (int8_t colour : palette.colors) line += " " + std::to_string(colour);
     return line + "\n";
 }
 
-static std::string colourlist(const pc::palettetype& palette) {
+static std::string colourlist(const formats::paletterecord& palette) {
     std::string text = "# The colours of pixel values 0-15 (duplicates read back as the lowest value):\n#";
     for (int v = 0; v < 16; v++) text += (v == 8 ? "\n# " : " ") + std::to_string(v) + "=" + colourtext(showncolour(palette, v));
     return text + "\n";
 }
 
 // A value that shows the colour of a lower one cannot come back from a PNG.
-static void noteshared(const indexed& image, const pc::palettetype& palette, const std::string& name,
+static void noteshared(const indexed& image, const formats::paletterecord& palette, const std::string& name,
                        std::vector<std::string>& notes) {
     std::map<uint32_t, uint8_t> values = colourvalues(palette);
     for (uint8_t value : image.pixels) {
@@ -125,7 +125,7 @@ static std::string exportblock(const picturefile& picture, size_t i, exported& o
     noteshared(image, picture.palette, blockname(picture.leds, i), out.notes);
     out.images.emplace_back(name, png::encode(topng(image, picture.palette)));
     line += "image " + name;
-    size_t drawn = pc::imagebytes(block.data());
+    size_t drawn = formats::blockbytes(block.data());
     if (block.size() > drawn) line += " spare " + hexbytes(std::span(block).subspan(drawn));
     std::vector<uint8_t> padding = paddingbits(block);
     if (std::any_of(padding.begin(), padding.end(), [](uint8_t b) { return b != 0; }))
@@ -185,7 +185,7 @@ struct importstate {
     size_t line = 0;
     bool leds = false, haskind = false, haspalette = false, hastrailing = false;
     bool hassize[2] = {false, false};
-    pc::palettetype palette{};
+    formats::paletterecord palette{};
     size_t sizes[2] = {0, 0};  // blocksize, or digitsize and colonsize
     std::vector<std::vector<uint8_t>> blocks;
     std::vector<uint8_t> trailing;

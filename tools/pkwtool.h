@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "formats/pictures.h"
-#include "platform/graphics.h"
+#include "formats/pictures.h"
 
 namespace tool {
 
@@ -90,12 +90,12 @@ picturefile readpicture(const std::string& path, bool leds);
 // Every refusal of the program for a picture file, or "" when it loads it.
 std::string pictureproblem(const picturefile& picture);
 // The 0xRRGGBB that pixel value v shows once the program applies the palette.
-uint32_t showncolour(const pc::palettetype& palette, int value);
+uint32_t showncolour(const formats::paletterecord& palette, int value);
 std::string blockname(bool leds, size_t index);  // "glyph 17 (A)", "LED digit 3", "LED colon"
 
 // ---------------------------------------------------------------- artwork
 
-pc::palettetype boardpalette();
+formats::paletterecord boardpalette();
 indexed drawglyph(int index);  // glyph index 0-42 of the light board
 indexed drawdigit(int digit);  // 0-9 of the LED face
 indexed drawcolon();

@@ -7,10 +7,10 @@
 #include "draft/draftstate.h"
 #include "display/display.h"
 #include "formats/league.h"
-#include "platform/draftfeed.h"
-#include "platform/keyboard.h"
-#include "platform/speaker.h"
-#include "platform/timing.h"
+#include "feed/feed.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/timing.h"
 
 static struct {
     bool running;
@@ -22,15 +22,15 @@ static struct {
 
 // ---------------------------------------------------------------- the feed
 
-static void tellfeed(pc::draftphase phase, bool finished = false) {
-    pc::draftmoment moment;
+static void tellfeed(draft::phase phase, bool finished = false) {
+    draft::moment moment;
     moment.phase = phase;
     moment.running = loop.running;
     moment.finished = finished;
     moment.pickindex = loop.pickindex;
     moment.roundnumber = loop.roundnumber;
     moment.remaining = loop.remaining;
-    pc::draftchanged(moment);
+    feed::draftchanged(moment);
 }
 
 // ---------------------------------------------------------------- board
@@ -76,7 +76,7 @@ static void resetclock() {
 static void advance() {
     loop.pickindex++;
     if (int32_t(loop.pickindex) == int32_t(draftstate.numteams) * draftstate.numrounds) {
-        tellfeed(pc::draftphase::over, true);
+        tellfeed(draft::phase::over, true);
         goodbye();
     }
     if (loop.pickindex % draftstate.numteams == 0) {
@@ -98,7 +98,7 @@ static void backonepick() {
 }
 
 static void timeout() {
-    tellfeed(pc::draftphase::timeout);
+    tellfeed(draft::phase::timeout);
     pc::sound(300);
     pc::sleep(2);
     pc::nosound();
@@ -106,7 +106,7 @@ static void timeout() {
     pc::sleep(2);
     advance();
     resetclock();
-    tellfeed(pc::draftphase::onclock);
+    tellfeed(draft::phase::onclock);
 }
 
 // ---------------------------------------------------------------- the count
@@ -121,7 +121,7 @@ static void tick(int32_t now) {
         if (draftstate.newdigits[i] != draftstate.clockdigits[i])
             putdigit(digitx[i], int16_t(draftstate.newdigits[i] - '0'));
     std::strcpy(draftstate.clockdigits, draftstate.newdigits);
-    if (loop.remaining > 0) tellfeed(pc::draftphase::onclock);
+    if (loop.remaining > 0) tellfeed(draft::phase::onclock);
 
     if (loop.remaining == 30 || loop.remaining == 20)
         warningchime();
@@ -159,11 +159,11 @@ static void docommand(int16_t command) {
         case cmdreset: resetclock(); break;
         case cmdback: backonepick(); break;
         case cmdquit:
-            tellfeed(pc::draftphase::over);
+            tellfeed(draft::phase::over);
             goodbye();
         default: return;
     }
-    tellfeed(pc::draftphase::onclock);
+    tellfeed(draft::phase::onclock);
 }
 
 // ---------------------------------------------------------------- the title
@@ -176,7 +176,7 @@ static void titlescreen() {
     putdigit(digitx[2], int16_t(draftstate.clockdigits[2] - '0'));
     showlights(2, "     PKW       DRAFT TIMER ");
     showlights(1, "VERSION 1.00 ");
-    tellfeed(pc::draftphase::title);
+    tellfeed(draft::phase::title);
     while (!pc::kbhit()) {
     }
     if (pc::getch() == 0) pc::getch();
@@ -186,7 +186,7 @@ static void titlescreen() {
 
 // RESUME DRAFT over the pick's place in its round, and the round on the
 // bottom row; the face keeps the title's full time.
-static void showoffer(const pc::draftmoment& at) {
+static void showoffer(const draft::moment& at) {
     char text[28] = {};
     char pick[formats::namelimit + 1];
     std::snprintf(pick, sizeof pick, "PICK %d", int(at.pickindex % draftstate.numteams) + 1);
@@ -209,7 +209,7 @@ static answer readanswer() {
         case 'N': case 'n': return answer::afresh;
         case 27:
             loop.roundnumber = 1;
-            tellfeed(pc::draftphase::over);
+            tellfeed(draft::phase::over);
             goodbye();
         case 0: pc::getch(); break;  // an extended key's second character
         default: break;
@@ -222,18 +222,18 @@ static answer readanswer() {
 // that were left, the clock stopped; otherwise the draft starts at its
 // first pick, as it always does.
 static void offerresume() {
-    pc::draftleague shape;
+    draft::league shape;
     shape.numteams = draftstate.numteams;
     shape.numrounds = draftstate.numrounds;
     shape.timerseconds = draftstate.timerseconds;
     shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
-    std::optional<pc::draftmoment> kept = pc::draftresume(shape);
+    std::optional<draft::moment> kept = feed::draftresume(shape);
     bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
                 kept->remaining >= 1 && kept->remaining <= formats::maxtimer;
     if (!fits) return;
     showoffer(*kept);
     bool resume = readanswer() == answer::resume;
-    pc::draftresumechosen(resume);
+    feed::draftresumechosen(resume);
     if (resume) {
         loop.pickindex = kept->pickindex;
         loop.roundnumber = int16_t(loop.pickindex / draftstate.numteams + 1);
@@ -256,7 +256,7 @@ void runclock() {
     offerresume();
     showteam();
     showround();
-    tellfeed(pc::draftphase::onclock);
+    tellfeed(draft::phase::onclock);
     for (;;) {
         if (loop.running) {
             int32_t now = pc::time();

@@ -6,9 +6,9 @@
 #include "draft/draftstate.h"
 #include "display/display.h"
 #include "league/league.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/runtime.h"
 
 namespace pickwatch {
 

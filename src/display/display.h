@@ -1,15 +1,10 @@
-// Display: the picture files, graphics start-up, the light board and the
-// LED clock face.
+// Display: graphics start-up, the light board and the LED clock face.
 #pragma once
 #include <array>
 #include <cstdint>
 
 #include "formats/pictures.h"
 
-void loadpictures();  // LIGHTS.PIC, then LEDNUMS.PIC
-// Puts two picture files that the formats library read into the draft
-// state's tables, as loadpictures does once both are read.
-void storepictures(const formats::picturereading& lights, const formats::picturereading& leds);
 void initscreen();    // EGA/VGA check, the 640x350 mode, the palette
 
 // Light board: rows 2 draws the upper board (y 0 and 50), rows 1 the bottom

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "draft/draftstate.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "display/display.h"
 
 static constexpr int colonslot = 10;

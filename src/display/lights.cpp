@@ -1,6 +1,6 @@
 // The light board: 13 cells a row, each a light-bulb glyph of LIGHTS.PIC.
 #include "draft/draftstate.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "display/display.h"
 #include "formats/board.h"
 

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "draft/draftstate.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "display/display.h"
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 
 void initscreen() {
     int16_t driver = 0, mode = 0;

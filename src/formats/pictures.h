@@ -43,6 +43,15 @@ void applypalette(const paletterecord& record, std::array<uint8_t, 16>& entries)
 // default palette.
 uint8_t shownentry(const paletterecord& record, int value);
 
+// An EGA colour value (six bits: 1/2/4 blue/green/red at two thirds,
+// 8/16/32 at one third) as 0xRRGGBB.
+constexpr uint32_t egargb(uint8_t colour) {
+    auto level = [colour](int twothirds, int onethird) {
+        return (colour & twothirds ? 0xAAu : 0u) + (colour & onethird ? 0x55u : 0u);
+    };
+    return level(4, 32) << 16 | level(2, 16) << 8 | level(1, 8);
+}
+
 // ---------------------------------------------------------------- image block
 
 // Width-1 and height-1 as little-endian 16-bit words, then for each pixel

@@ -1,6 +1,5 @@
 // Where journals live, their names, setting one aside, and appending to one.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,40 +9,10 @@
 #include <system_error>
 
 #include "journal/journal.h"
+#include "journal/system.h"
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
 
 namespace journal {
-
-// ---------------------------------------------------------------- the system's calls
-
-// On Windows a journal is opened as bytes (no text-mode line ends) and not
-// inherited, its data is flushed with _commit, a name is linked with
-// CreateHardLink, and a folder is never flushed (NTFS logs its own entries).
-#ifdef _WIN32
-static constexpr int openflags = O_BINARY | O_NOINHERIT;
-static int syncdata(int fd) { return _commit(fd); }
-static int linkname(const char* from, const char* to) {
-    if (CreateHardLinkA(to, from, nullptr)) return 0;
-    errno = GetLastError() == ERROR_ALREADY_EXISTS ? EEXIST : EPERM;
-    return -1;
-}
-static bool taken(const char* name) {
-    struct stat info;
-    return stat(name, &info) == 0;
-}
-#else
-static constexpr int openflags = O_CLOEXEC;
-static int syncdata(int fd) { return fdatasync(fd); }
-static int linkname(const char* from, const char* to) { return link(from, to); }
-static bool taken(const char* name) {
-    struct stat info;
-    return lstat(name, &info) == 0;
-}
-#endif
 
 // ---------------------------------------------------------------- where and what name
 
@@ -98,7 +67,7 @@ std::string setaside(const std::string& path, std::string& error) {
         std::string name = path + "." + std::to_string(n);
         // link refuses a name that is taken, so nothing is ever replaced;
         // where the file system has no links, rename into a free name.
-        if (linkname(path.c_str(), name.c_str()) == 0) {
+        if (os::linkname(path.c_str(), name.c_str()) == 0) {
             if (unlink(path.c_str()) == 0) return name;
             error = std::strerror(errno);
             return "";
@@ -108,7 +77,7 @@ std::string setaside(const std::string& path, std::string& error) {
             error = std::strerror(errno);
             return "";
         }
-        if (taken(name.c_str())) continue;
+        if (os::taken(name.c_str())) continue;
         if (std::rename(path.c_str(), name.c_str()) == 0) return name;
         error = std::strerror(errno);
         return "";
@@ -122,7 +91,7 @@ std::string setaside(const std::string& path, std::string& error) {
 std::string openwriter(writer& into, const std::string& path, bool fresh, uint64_t keepbytes) {
     closewriter(into);
     into.regular = kindof(path) != filekind::stream;
-    int flags = O_WRONLY | O_CREAT | openflags | (into.regular && fresh ? O_TRUNC : 0);
+    int flags = O_WRONLY | O_CREAT | os::openflags | (into.regular && fresh ? O_TRUNC : 0);
     if (!into.regular) flags |= O_APPEND;
     int fd = open(path.c_str(), flags, 0644);
     if (fd < 0) return std::strerror(errno);
@@ -148,23 +117,10 @@ std::string append(writer& to, std::span<const uint8_t> bytes, bool durable) {
         done += size_t(wrote);
     }
     if (durable && to.regular) {
-        while (syncdata(to.fd) != 0)
+        while (os::syncdata(to.fd) != 0)
             if (errno != EINTR) return std::strerror(errno);
     }
     return "";
-}
-
-void syncfolder(const std::string& path) {
-#ifdef _WIN32
-    (void)path;
-#else
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    while (fsync(fd) != 0 && errno == EINTR) {
-    }
-    ::close(fd);
-#endif
 }
 
 void closewriter(writer& w) {

@@ -3,7 +3,7 @@
 //
 //   header (24 bytes)                 record (24 bytes)
 //    0  "PKWJ"                         0  pick index      16 bits, signed
-//    4  version 1        16 bits       2  phase           8 bits (draftphase)
+//    4  version 1        16 bits       2  phase           8 bits (draft::phase)
 //    6  team count       16 bits       3  flags: 1 running, 2 finished
 //    8  rounds           32 bits       4  seconds left    32 bits, signed
 //   12  CRC-32 of the pick order       8  time, ms        64 bits, signed
@@ -53,7 +53,7 @@ uint32_t pickorderchecksum(std::span<const int16_t> pickorder) {
     return uint32_t(crc);
 }
 
-header makeheader(const pc::draftleague& league) {
+header makeheader(const draft::league& league) {
     header h{};
     for (size_t i = 0; i < magic.size(); i++) h[i] = uint8_t(magic[i]);
     put16(&h[4], version);
@@ -64,7 +64,7 @@ header makeheader(const pc::draftleague& league) {
     return h;
 }
 
-record makerecord(const pc::draftmoment& moment, int64_t at) {
+record makerecord(const draft::moment& moment, int64_t at) {
     record r{};
     put16(&r[0], uint16_t(moment.pickindex));
     r[2] = uint8_t(moment.phase);

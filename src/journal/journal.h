@@ -17,7 +17,7 @@
 #include <span>
 #include <string>
 
-#include "platform/draftfeed.h"
+#include "draft/moment.h"
 
 namespace journal {
 
@@ -32,9 +32,9 @@ inline constexpr uint64_t largestjournal = 128ull << 20;
 using header = std::array<uint8_t, headerbytes>;
 using record = std::array<uint8_t, recordbytes>;
 
-header makeheader(const pc::draftleague& league);
+header makeheader(const draft::league& league);
 // at: the moment's time on the back end's clock, in milliseconds.
-record makerecord(const pc::draftmoment& moment, int64_t at);
+record makerecord(const draft::moment& moment, int64_t at);
 
 // ---------------------------------------------------------------- reading (reader.cpp)
 
@@ -55,12 +55,12 @@ struct reading {
     std::string detail;              // what the message adds (a system error, a pick number)
     uint64_t keepbytes = 0;          // the header and every whole, sound record
     uint64_t records = 0;            // how many of those there are
-    std::optional<pc::draftmoment> last;    // the last sound record
-    std::optional<pc::draftmoment> resume;  // the moment to offer, when there is one
+    std::optional<draft::moment> last;    // the last sound record
+    std::optional<draft::moment> resume;  // the moment to offer, when there is one
 };
 
 // Reads the bytes of a journal against the league it must belong to.
-reading readbytes(std::span<const uint8_t> bytes, const pc::draftleague& league);
+reading readbytes(std::span<const uint8_t> bytes, const draft::league& league);
 
 // What a path holds.
 enum class filekind { missing, regular, folder, stream };  // stream: a device or a pipe
@@ -68,12 +68,12 @@ filekind kindof(const std::string& path);
 
 // Reads the journal file at path (a regular file). A missing file reads as
 // an empty journal.
-reading readfile(const std::string& path, const pc::draftleague& league);
+reading readfile(const std::string& path, const draft::league& league);
 
 // The moment a journal's last record leads to, if it is worth offering: the
 // draft was not finished and had moved past the first pick or its clock had
 // been started. A time-out that was under way resumes at the pick it led to.
-std::optional<pc::draftmoment> resumepoint(const pc::draftmoment& last, const pc::draftleague& league);
+std::optional<draft::moment> resumepoint(const draft::moment& last, const draft::league& league);
 
 // Why a journal was set aside, in words for a message.
 std::string reason(const reading& found);
@@ -105,9 +105,6 @@ std::string openwriter(writer& into, const std::string& path, bool fresh, uint64
 // Appends the bytes whole; with durable, waits until they are on the disk.
 std::string append(writer& to, std::span<const uint8_t> bytes, bool durable);
 void closewriter(writer& w);
-// Makes a new or renamed name in the file's folder durable, where the file
-// system lets a folder be synced.
-void syncfolder(const std::string& path);
 
 // ---------------------------------------------------------------- messages (files.cpp)
 
@@ -124,7 +121,7 @@ std::string nofoldermessage();
 // kept, so a run that ends there leaves the journal as it found it.
 struct keeper {
     std::string path;         // empty: the run keeps no journal
-    pc::draftleague league;
+    draft::league league;
     bool settled = false;     // the offer was answered, or there was none
     bool goon = false;        // resumed: the kept journal is appended to
     bool replace = false;     // a journal is there that is not gone on with
@@ -135,13 +132,30 @@ struct keeper {
 
 // Reads the journal for the offer. A journal that cannot be used is set
 // aside (renamed) and note tells so, for one line on stderr.
-std::optional<pc::draftmoment> offer(keeper& k, const pc::draftleague& league, std::string& note);
+std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note);
 void choose(keeper& k, bool resume);
-bool keeps(const keeper& k, const pc::draftmoment& moment);
+bool keeps(const keeper& k, const draft::moment& moment);
 // Appends the moment (opening the journal first, for the first one). On a
 // fault the keeper stops writing and the message says so; it is the only
 // one: afterwards nothing is written and nothing is said.
-std::string write(keeper& k, const pc::draftmoment& moment, int64_t at, bool durable);
+std::string write(keeper& k, const draft::moment& moment, int64_t at, bool durable);
 void close(keeper& k);
+
+// ---------------------------------------------------------------- the run's journal (writer.cpp)
+
+// The journal of a running program, kept in the one place it belongs: at
+// the path given, or in the user's state folder under the league folder's
+// name. With durable, a writer thread makes each moment durable, so that
+// the clock never waits for the disk; without, each moment is written at
+// once (a virtual clock, whose crash is only ever the end of its script).
+
+// At start-up: where it is, its folder made, and whether it can be written
+// at all, so that a journal that cannot be kept is said at once. An empty
+// path with statefolder set: the league folder's own journal.
+void startrun(const std::string& path, bool statefolder, bool durable);
+std::optional<draft::moment> offerrun(const draft::league& league);
+void answerrun(bool resume);
+void keeprun(const draft::moment& moment);  // never waits for the disk
+void finishrun();  // the last moment written, waiting at most two seconds
 
 }  // namespace journal

@@ -1,5 +1,6 @@
 // One journal through a run: the offer, the answer, and the writing.
 #include "journal/journal.h"
+#include "journal/system.h"
 
 namespace journal {
 
@@ -7,14 +8,14 @@ namespace journal {
 
 // A journal that holds no more than the first pick, untouched, holds
 // nothing a new journal would not hold too: it is simply written over.
-static bool holdsadraft(const reading& found, const pc::draftleague& league) {
+static bool holdsadraft(const reading& found, const draft::league& league) {
     if (!found.last) return false;
-    const pc::draftmoment& m = *found.last;
+    const draft::moment& m = *found.last;
     return m.finished || m.pickindex > 0 || m.running || m.remaining != league.timerseconds ||
-           m.phase == pc::draftphase::timeout;
+           m.phase == draft::phase::timeout;
 }
 
-std::optional<pc::draftmoment> offer(keeper& k, const pc::draftleague& league, std::string& note) {
+std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note) {
     k.league = league;
     k.settled = true;
     if (k.path.empty()) return std::nullopt;
@@ -50,8 +51,8 @@ void choose(keeper& k, bool resume) {
     if (resume) k.replace = false;
 }
 
-bool keeps(const keeper& k, const pc::draftmoment& moment) {
-    return !k.path.empty() && !k.off && k.settled && moment.phase != pc::draftphase::title;
+bool keeps(const keeper& k, const draft::moment& moment) {
+    return !k.path.empty() && !k.off && k.settled && moment.phase != draft::phase::title;
 }
 
 // ---------------------------------------------------------------- writing
@@ -65,12 +66,12 @@ static std::string begin(keeper& k, bool durable) {
     bool fresh = !k.goon;
     std::string error = openwriter(k.out, k.path, fresh, k.keepbytes);
     if (!error.empty() || !fresh) return error;
-    if (durable && k.out.regular) syncfolder(k.path);  // its name, and the old one's new name
+    if (durable && k.out.regular) os::syncfolder(k.path);  // its name, and the old one's new name
     header h = makeheader(k.league);
     return append(k.out, h, false);
 }
 
-std::string write(keeper& k, const pc::draftmoment& moment, int64_t at, bool durable) {
+std::string write(keeper& k, const draft::moment& moment, int64_t at, bool durable) {
     if (!keeps(k, moment)) return "";
     std::string error;
     if (k.out.fd < 0) error = begin(k, durable);

@@ -13,7 +13,7 @@ namespace journal {
 
 // ---------------------------------------------------------------- the header
 
-static int32_t pickcount(const pc::draftleague& league) {
+static int32_t pickcount(const draft::league& league) {
     return int32_t(league.numteams) * league.numrounds;
 }
 
@@ -23,7 +23,7 @@ static bool startsasjournal(std::span<const uint8_t> bytes) {
     return true;
 }
 
-static fault checkheader(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+static fault checkheader(std::span<const uint8_t> bytes, const draft::league& league) {
     if (!startsasjournal(bytes)) return fault::notjournal;
     if (bytes.size() < headerbytes) return fault::cutshort;
     const uint8_t* h = bytes.data();
@@ -38,10 +38,10 @@ static fault checkheader(std::span<const uint8_t> bytes, const pc::draftleague& 
 
 static bool sound(const uint8_t* r) { return get32(r + checkedbytes) == checksum(r, checkedbytes); }
 
-static pc::draftmoment momentof(const uint8_t* r, const pc::draftleague& league) {
-    pc::draftmoment m;
+static draft::moment momentof(const uint8_t* r, const draft::league& league) {
+    draft::moment m;
     m.pickindex = int16_t(get16(r));
-    m.phase = pc::draftphase(r[2]);
+    m.phase = draft::phase(r[2]);
     m.running = r[3] & runningflag;
     m.finished = r[3] & finishedflag;
     m.remaining = int32_t(get32(r + 4));
@@ -53,20 +53,20 @@ static pc::draftmoment momentof(const uint8_t* r, const pc::draftleague& league)
 // seconds left, a time-out with none, and the end after the last pick with
 // whatever the face showed.
 static bool possible(const uint8_t* r) {
-    pc::draftphase phase = pc::draftphase(r[2]);
+    draft::phase phase = draft::phase(r[2]);
     uint8_t flags = r[3];
     int32_t remaining = int32_t(get32(r + 4));
     if ((flags & ~(runningflag | finishedflag)) != 0 || get32(r + 16) != 0) return false;
     bool counting = remaining >= 1 && remaining <= 599;
     switch (phase) {
-    case pc::draftphase::onclock: return counting && !(flags & finishedflag);
-    case pc::draftphase::timeout: return remaining <= 0 && !(flags & finishedflag);
-    case pc::draftphase::over: return (flags & finishedflag) || counting;
+    case draft::phase::onclock: return counting && !(flags & finishedflag);
+    case draft::phase::timeout: return remaining <= 0 && !(flags & finishedflag);
+    case draft::phase::over: return (flags & finishedflag) || counting;
     default: return false;
     }
 }
 
-reading readbytes(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
     reading found;
     if (bytes.empty()) return found;
     if (bytes.size() > largestjournal) {
@@ -110,12 +110,12 @@ reading readbytes(std::span<const uint8_t> bytes, const pc::draftleague& league)
 
 // ---------------------------------------------------------------- the moment to resume
 
-std::optional<pc::draftmoment> resumepoint(const pc::draftmoment& last, const pc::draftleague& league) {
+std::optional<draft::moment> resumepoint(const draft::moment& last, const draft::league& league) {
     if (last.finished) return std::nullopt;
-    pc::draftmoment at = last;
-    at.phase = pc::draftphase::onclock;
+    draft::moment at = last;
+    at.phase = draft::phase::onclock;
     at.running = false;
-    if (last.phase == pc::draftphase::timeout) {
+    if (last.phase == draft::phase::timeout) {
         // The room heard the tone: the time-out moves on to the next pick.
         at.pickindex = int16_t(last.pickindex + 1);
         at.remaining = league.timerseconds;
@@ -137,7 +137,7 @@ filekind kindof(const std::string& path) {
     return filekind::stream;
 }
 
-reading readfile(const std::string& path, const pc::draftleague& league) {
+reading readfile(const std::string& path, const draft::league& league) {
     reading found;
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {

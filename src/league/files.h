@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "formats/league.h"
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 
 namespace leaguefile {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "platform/png.h"
+#include "png/png.h"
 #include "simrun.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "fixtures.h"
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "pc/graphics.h"
+#include "pc/video.h"
 #include "unitbackend.h"
 
 using fixture::bytes;

@@ -14,7 +14,7 @@
 #include "fixtures.h"
 #include "league/league.h"
 #include "league/rules.h"
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 #include "unitbackend.h"
 
 namespace {

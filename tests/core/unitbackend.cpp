@@ -1,7 +1,7 @@
 // The recording layer of unitbackend.h, on top of the null back end.
 #include "unitbackend.h"
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "platform/null/null.h"
 
 namespace unit {

@@ -2,8 +2,8 @@
 // for the putimage target to hold the shared graphics code against. Built
 // without the fuzzer's coverage hooks: it is the yardstick, not the subject.
 #pragma once
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "pc/graphics.h"
+#include "pc/video.h"
 
 namespace fuzz {
 

@@ -11,12 +11,12 @@
 
 #include "draft/draftstate.h"
 #include "platform/null/null.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/speaker.h"
-#include "platform/timing.h"
-#include "platform/video.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/runtime.h"
+#include "pc/speaker.h"
+#include "pc/timing.h"
+#include "pc/video.h"
 
 namespace fuzz {
 

@@ -25,7 +25,7 @@ static void require(bool holds, const char* rule) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) { return 0; }
 
-static void check(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+static void check(std::span<const uint8_t> bytes, const draft::league& league) {
     size_t size = bytes.size();
     journal::reading found = journal::readbytes(bytes, league);
     if (found.problem != journal::fault::none) {
@@ -40,10 +40,10 @@ static void check(std::span<const uint8_t> bytes, const pc::draftleague& league)
             "only the last record can be left out");
     require(found.last.has_value() == (found.records > 0), "the last record is the last sound one");
     if (found.resume) {
-        const pc::draftmoment& at = *found.resume;
+        const draft::moment& at = *found.resume;
         require(at.pickindex >= 0 && at.pickindex < 6, "the moment to resume is a pick of the draft");
         require(at.remaining >= 1 && at.remaining <= 599, "the face can show its count");
-        require(!at.running && at.phase == pc::draftphase::onclock, "a resumed clock is stopped");
+        require(!at.running && at.phase == draft::phase::onclock, "a resumed clock is stopped");
         require(at.roundnumber == at.pickindex / 3 + 1, "the round is the pick's");
     }
     journal::reading kept = journal::readbytes(bytes.first(size_t(found.keepbytes)), league);
@@ -53,7 +53,7 @@ static void check(std::span<const uint8_t> bytes, const pc::draftleague& league)
 
 // The same bytes with the league's pick order checksum in the header and
 // every checksum of the header and the whole records made right.
-static std::vector<uint8_t> madesound(std::span<const uint8_t> bytes, const pc::draftleague& league) {
+static std::vector<uint8_t> madesound(std::span<const uint8_t> bytes, const draft::league& league) {
     std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
     if (fixed.size() < journal::headerbytes) return fixed;
     journal::put32(&fixed[12], journal::pickorderchecksum(league.pickorder));
@@ -64,7 +64,7 @@ static std::vector<uint8_t> madesound(std::span<const uint8_t> bytes, const pc::
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    pc::draftleague league;
+    draft::league league;
     league.numteams = 3;
     league.numrounds = 2;
     league.timerseconds = 30;

@@ -190,35 +190,35 @@ void loaders(corpus& out) {
 // finished and of another league.
 void journals(corpus& out) {
     static const int16_t order[] = {1, 2, 3, 1, 2, 3}, other[] = {1, 2, 3, 3, 2, 1};
-    auto moment = [](int16_t pick, int32_t left, bool running, pc::draftphase phase = pc::draftphase::onclock,
+    auto moment = [](int16_t pick, int32_t left, bool running, draft::phase phase = draft::phase::onclock,
                      bool finished = false) {
-        pc::draftmoment m;
+        draft::moment m;
         m.phase = phase, m.pickindex = pick, m.remaining = left, m.running = running, m.finished = finished;
         return m;
     };
-    auto journal = [](std::span<const int16_t> picks, const std::vector<pc::draftmoment>& moments) {
-        pc::draftleague league;
+    auto journal = [](std::span<const int16_t> picks, const std::vector<draft::moment>& moments) {
+        draft::league league;
         league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
         journal::header h = journal::makeheader(league);
         bytes all(h.begin(), h.end());
         int64_t at = 0;
-        for (const pc::draftmoment& m : moments) {
+        for (const draft::moment& m : moments) {
             journal::record r = journal::makerecord(m, at += 1000);
             all.insert(all.end(), r.begin(), r.end());
         }
         return all;
     };
-    using pc::draftphase;
-    const std::vector<pc::draftmoment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),
+    using draft::phase;
+    const std::vector<draft::moment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),
                                                   moment(1, 30, false), moment(1, 30, true), moment(1, 28, true)};
     out["journal/running"] = journal(order, running);
     out["journal/torn"] = cut(journal(order, running), 7);
     out["journal/cut-header"] = cut(journal(order, {}), 14);
     out["journal/back-across-a-round"] = journal(order, {moment(3, 30, false), moment(2, 30, false)});
-    out["journal/timeout"] = journal(order, {moment(2, 1, true), moment(2, 0, true, draftphase::timeout)});
-    out["journal/esc"] = journal(order, {moment(4, 17, true), moment(4, 17, true, draftphase::over)});
+    out["journal/timeout"] = journal(order, {moment(2, 1, true), moment(2, 0, true, draft::phase::timeout)});
+    out["journal/esc"] = journal(order, {moment(4, 17, true), moment(4, 17, true, draft::phase::over)});
     out["journal/finished"] =
-        journal(order, {moment(5, 30, false), moment(6, 30, false, draftphase::over, true)});
+        journal(order, {moment(5, 30, false), moment(6, 30, false, draft::phase::over, true)});
     out["journal/other-league"] = journal(other, running);
 }
 

@@ -5,9 +5,10 @@
 
 #include "draft/draftstate.h"
 #include "display/display.h"
+#include "league/league.h"
 #include "fuzzmachine.h"
 #include "formats/pictures.h"
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 namespace fuzz {
 

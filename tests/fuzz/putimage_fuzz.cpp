@@ -8,8 +8,8 @@
 
 #include "drawingrule.h"
 #include "fuzzmachine.h"
-#include "platform/graphics.h"
-#include "platform/video.h"
+#include "pc/graphics.h"
+#include "pc/video.h"
 
 using fuzz::require;
 

@@ -20,8 +20,8 @@ using bytes = std::vector<uint8_t>;
 
 const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};  // 3 teams, 2 rounds
 
-pc::draftleague league(std::span<const int16_t> picks = order, int16_t teams = 3, int32_t rounds = 2) {
-    pc::draftleague l;
+draft::league league(std::span<const int16_t> picks = order, int16_t teams = 3, int32_t rounds = 2) {
+    draft::league l;
     l.numteams = teams;
     l.numrounds = rounds;
     l.timerseconds = 30;
@@ -29,9 +29,9 @@ pc::draftleague league(std::span<const int16_t> picks = order, int16_t teams = 3
     return l;
 }
 
-pc::draftmoment moment(int16_t pick, int32_t left, bool running = false,
-                       pc::draftphase phase = pc::draftphase::onclock, bool finished = false) {
-    pc::draftmoment m;
+draft::moment moment(int16_t pick, int32_t left, bool running = false,
+                       draft::phase phase = draft::phase::onclock, bool finished = false) {
+    draft::moment m;
     m.phase = phase;
     m.pickindex = pick;
     m.roundnumber = int16_t(pick / 3 + 1);
@@ -41,25 +41,25 @@ pc::draftmoment moment(int16_t pick, int32_t left, bool running = false,
     return m;
 }
 
-bytes journalof(const std::vector<pc::draftmoment>& moments, const pc::draftleague& l = league()) {
+bytes journalof(const std::vector<draft::moment>& moments, const draft::league& l = league()) {
     journal::header h = journal::makeheader(l);
     bytes out(h.begin(), h.end());
     int64_t at = 1000;
-    for (const pc::draftmoment& m : moments) {
+    for (const draft::moment& m : moments) {
         journal::record r = journal::makerecord(m, at += 1000);
         out.insert(out.end(), r.begin(), r.end());
     }
     return out;
 }
 
-journal::reading read(const bytes& data, const pc::draftleague& l = league()) { return journal::readbytes(data, l); }
+journal::reading read(const bytes& data, const draft::league& l = league()) { return journal::readbytes(data, l); }
 
-const std::vector<pc::draftmoment> draft = {
+const std::vector<draft::moment> night = {
     moment(0, 30), moment(0, 30, true), moment(0, 29, true), moment(0, 29),
     moment(1, 30), moment(1, 30, true), moment(1, 20, true),
 };
 
-bool same(const pc::draftmoment& a, const pc::draftmoment& b) {
+bool same(const draft::moment& a, const draft::moment& b) {
     return a.phase == b.phase && a.pickindex == b.pickindex && a.roundnumber == b.roundnumber &&
            a.remaining == b.remaining && a.running == b.running && a.finished == b.finished;
 }
@@ -69,8 +69,8 @@ bool same(const pc::draftmoment& a, const pc::draftmoment& b) {
 // ---------------------------------------------------------------- reading back
 
 TEST(JournalRecords, ReadBackAsWrittenUpToAnyCut) {
-    const bytes whole = journalof(draft);
-    ASSERT_EQ(whole.size(), journal::headerbytes + draft.size() * journal::recordbytes);
+    const bytes whole = journalof(night);
+    ASSERT_EQ(whole.size(), journal::headerbytes + night.size() * journal::recordbytes);
     for (size_t cut = 0; cut <= whole.size(); cut++) {
         journal::reading got = read(bytes(whole.begin(), whole.begin() + cut));
         if (cut == 0) {
@@ -88,13 +88,13 @@ TEST(JournalRecords, ReadBackAsWrittenUpToAnyCut) {
         EXPECT_EQ(got.keepbytes, journal::headerbytes + records * journal::recordbytes) << cut;
         ASSERT_EQ(got.last.has_value(), records > 0) << cut;
         if (records > 0) {
-            EXPECT_TRUE(same(*got.last, draft[records - 1])) << cut;
+            EXPECT_TRUE(same(*got.last, night[records - 1])) << cut;
         }
     }
 }
 
 TEST(JournalRecords, ATornLastRecordIsIgnoredAndTheOneBeforeHolds) {
-    const bytes whole = journalof(draft);
+    const bytes whole = journalof(night);
     const size_t last = whole.size() - journal::recordbytes;
     for (size_t at = last; at < whole.size(); at++) {
         bytes torn = whole;
@@ -102,16 +102,16 @@ TEST(JournalRecords, ATornLastRecordIsIgnoredAndTheOneBeforeHolds) {
         journal::reading got = read(torn);
         ASSERT_EQ(got.problem, journal::fault::none) << at;
         EXPECT_EQ(got.keepbytes, last) << "appending goes on where the torn record began";
-        EXPECT_TRUE(same(*got.last, draft[draft.size() - 2])) << at;
+        EXPECT_TRUE(same(*got.last, night[night.size() - 2])) << at;
     }
     // A record the disk left as zeros, as a power cut can, is torn as well.
     bytes zeros = whole;
     std::fill(zeros.begin() + last, zeros.end(), 0);
-    EXPECT_TRUE(same(*read(zeros).last, draft[draft.size() - 2]));
+    EXPECT_TRUE(same(*read(zeros).last, night[night.size() - 2]));
 }
 
 TEST(JournalRecords, DamageBeforeTheLastRecordIsFound) {
-    const bytes whole = journalof(draft);
+    const bytes whole = journalof(night);
     for (size_t at = 0; at + journal::recordbytes < whole.size(); at++) {
         bytes damaged = whole;
         damaged[at] ^= 0x01;
@@ -124,24 +124,24 @@ TEST(JournalRecords, DamageBeforeTheLastRecordIsFound) {
 TEST(JournalRecords, WhatASoundRecordMayNotHold) {
     struct refused {
         const char* name;
-        pc::draftmoment m;
+        draft::moment m;
         journal::fault problem;
         std::string says;
     } const cases[] = {
         {"a pick beyond the draft", moment(6, 30), journal::fault::beyonddraft, "it names pick 7, beyond the draft"},
         {"the end beyond the pick after the last",
-         moment(7, 30, false, pc::draftphase::over, true), journal::fault::beyonddraft,
+         moment(7, 30, false, draft::phase::over, true), journal::fault::beyonddraft,
          "it names pick 8, beyond the draft"},
         {"a negative pick", moment(-1, 30), journal::fault::beyonddraft, "it names pick 0, beyond the draft"},
         {"no seconds left on the clock", moment(1, 0), journal::fault::badrecord,
          "record 2 holds a moment the clock never has"},
         {"more than the face shows", moment(1, 600), journal::fault::badrecord,
          "record 2 holds a moment the clock never has"},
-        {"a time-out with time left", moment(1, 5, false, pc::draftphase::timeout), journal::fault::badrecord,
+        {"a time-out with time left", moment(1, 5, false, draft::phase::timeout), journal::fault::badrecord,
          "record 2 holds a moment the clock never has"},
-        {"the title", moment(1, 30, false, pc::draftphase::title), journal::fault::badrecord,
+        {"the title", moment(1, 30, false, draft::phase::title), journal::fault::badrecord,
          "record 2 holds a moment the clock never has"},
-        {"a phase that does not exist", moment(1, 30, false, pc::draftphase(9)), journal::fault::badrecord,
+        {"a phase that does not exist", moment(1, 30, false, draft::phase(9)), journal::fault::badrecord,
          "record 2 holds a moment the clock never has"},
     };
     for (const refused& c : cases) {
@@ -152,13 +152,13 @@ TEST(JournalRecords, WhatASoundRecordMayNotHold) {
 }
 
 TEST(JournalRecords, AnotherLeagueIsRefusedButTeamNamesAreNotPartOfIt) {
-    const bytes kept = journalof(draft);
+    const bytes kept = journalof(night);
     const std::vector<int16_t> reordered = {1, 2, 3, 3, 2, 1}, longer = {1, 2, 3, 1, 2, 3, 1, 2, 3};
     const std::vector<int16_t> fourteams = {1, 2, 3, 4, 1, 2, 3, 4};
     EXPECT_EQ(read(kept, league(reordered)).problem, journal::fault::otherleague);
     EXPECT_EQ(read(kept, league(longer, 3, 3)).problem, journal::fault::otherleague);
     EXPECT_EQ(read(kept, league(fourteams, 4, 2)).problem, journal::fault::otherleague);
-    pc::draftleague longerpicks = league();
+    draft::league longerpicks = league();
     longerpicks.timerseconds = 45;  // a new pick time is not another league
     EXPECT_EQ(read(kept, longerpicks).problem, journal::fault::none);
     EXPECT_EQ(journal::reason(read(kept, league(reordered))),
@@ -184,10 +184,10 @@ TEST(JournalRecords, RandomBytesAreNeverAResumedDraft) {
 // ---------------------------------------------------------------- the moment it leads to
 
 TEST(JournalResume, TheMomentALastRecordLeadsTo) {
-    using pc::draftphase;
+    using draft::phase;
     struct leadsto {
         const char* name;
-        pc::draftmoment last;
+        draft::moment last;
         bool offered;
         int16_t pick;
         int32_t left;
@@ -198,21 +198,21 @@ TEST(JournalResume, TheMomentALastRecordLeadsTo) {
         {"the first pick, untouched", moment(0, 30), false, 0, 0},
         {"the first pick, started", moment(0, 30, true), true, 0, 30},
         {"the first pick, counted", moment(0, 28), true, 0, 28},
-        {"a time-out under way: the next pick", moment(2, 0, false, draftphase::timeout), true, 3, 30},
-        {"the first pick's time-out", moment(0, -1, false, draftphase::timeout), true, 1, 30},
-        {"the last pick's time-out: finished", moment(5, 0, false, draftphase::timeout), false, 0, 0},
-        {"Esc", moment(3, 12, false, draftphase::over), true, 3, 12},
-        {"the end after the last pick", moment(6, 30, false, draftphase::over, true), false, 0, 0},
+        {"a time-out under way: the next pick", moment(2, 0, false, draft::phase::timeout), true, 3, 30},
+        {"the first pick's time-out", moment(0, -1, false, draft::phase::timeout), true, 1, 30},
+        {"the last pick's time-out: finished", moment(5, 0, false, draft::phase::timeout), false, 0, 0},
+        {"Esc", moment(3, 12, false, draft::phase::over), true, 3, 12},
+        {"the end after the last pick", moment(6, 30, false, draft::phase::over, true), false, 0, 0},
     };
     for (const leadsto& c : cases) {
-        std::optional<pc::draftmoment> at = journal::resumepoint(c.last, league());
+        std::optional<draft::moment> at = journal::resumepoint(c.last, league());
         ASSERT_EQ(at.has_value(), c.offered) << c.name;
         if (!at) continue;
         EXPECT_EQ(at->pickindex, c.pick) << c.name;
         EXPECT_EQ(at->remaining, c.left) << c.name;
         EXPECT_EQ(at->roundnumber, c.pick / 3 + 1) << c.name;
         EXPECT_FALSE(at->running) << c.name;
-        EXPECT_EQ(at->phase, draftphase::onclock) << c.name;
+        EXPECT_EQ(at->phase, draft::phase::onclock) << c.name;
     }
 }
 
@@ -280,7 +280,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("journal-going-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "j").string();
-    bytes kept = journalof(draft);
+    bytes kept = journalof(night);
     bytes torn = kept;
     torn.resize(torn.size() - 7);  // the last record cut
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(torn.data()), torn.size());
@@ -292,7 +292,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     journal::closewriter(w);
     journal::reading again = journal::readfile(path, league());
     EXPECT_EQ(again.problem, journal::fault::none);
-    EXPECT_EQ(again.records, draft.size());  // the torn one gone, the new one last
+    EXPECT_EQ(again.records, night.size());  // the torn one gone, the new one last
     EXPECT_TRUE(same(*again.last, moment(2, 30)));
     std::filesystem::remove_all(dir);
 }

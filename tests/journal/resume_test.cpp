@@ -311,7 +311,7 @@ TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
     crashafter(source, "x space +2 enter space +1 enter b");
     const std::string good = source.read(journalname);
     const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};
-    pc::draftleague league;
+    draft::league league;
     league.numteams = 3;
     league.numrounds = 2;
     league.timerseconds = 30;

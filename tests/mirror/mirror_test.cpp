@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "draft/draftstate.h"
-#include "platform/sdl/mirror.h"
+#include "live/live.h"
 
 // ---------------------------------------------------------------- a small league
 
@@ -32,8 +32,8 @@ protected:
     }
 };
 
-static pc::draftmoment at(pc::draftphase phase, int pick, int round, bool running = false, bool finished = false) {
-    pc::draftmoment m;
+static draft::moment at(draft::phase phase, int pick, int round, bool running = false, bool finished = false) {
+    draft::moment m;
     m.phase = phase;
     m.pickindex = int16_t(pick);
     m.roundnumber = int16_t(round);
@@ -49,28 +49,28 @@ static const std::string hawks = R"({"team":2,"name":"HAWKS","rows":["HAWKS",""]
 TEST_F(League, StateAtEachMoment) {
     struct row {
         const char* what;
-        pc::draftmoment moment;
+        draft::moment moment;
         std::vector<std::string> holds;
     } const rows[] = {
-        {"title", at(pc::draftphase::title, 0, 1),
+        {"title", at(draft::phase::title, 0, 1),
          {R"("phase":"title")", R"("onclock":null)", R"("ondeck":)" + obrien, R"("inhole":)" + hawks,
           R"("pick":1,"picks":4,"round":1,"rounds":2,"inround":1,"teams":2)", R"("recent":[])"}},
-        {"first pick, running", at(pc::draftphase::onclock, 0, 1, true),
+        {"first pick, running", at(draft::phase::onclock, 0, 1, true),
          {R"("running":true)", R"("onclock":)" + obrien, R"("ondeck":)" + hawks, R"("inhole":)" + hawks}},
-        {"round 2", at(pc::draftphase::onclock, 2, 2),
+        {"round 2", at(draft::phase::onclock, 2, 2),
          {R"("pick":3,"picks":4,"round":2,"rounds":2,"inround":1)", R"("onclock":)" + hawks,
           R"("ondeck":)" + obrien, R"("inhole":null)",
           R"("recent":[{"pick":2,"round":1,"team":)" + hawks + R"(},{"pick":1,"round":1,"team":)" + obrien + "}]"}},
-        {"time-out", at(pc::draftphase::timeout, 3, 2),
+        {"time-out", at(draft::phase::timeout, 3, 2),
          {R"("phase":"timeout")", R"("onclock":)" + obrien, R"("ondeck":null)", R"("inhole":null)"}},
-        {"the end after the last pick", at(pc::draftphase::over, 4, 2, false, true),
+        {"the end after the last pick", at(draft::phase::over, 4, 2, false, true),
          {R"("phase":"over","running":false,"finished":true)", R"("pick":4,)", R"("inround":2,)",
           R"("onclock":null)", R"("ondeck":null)", R"("recent":[{"pick":4,"round":2,"team":)" + obrien}},
-        {"Esc", at(pc::draftphase::over, 1, 1),
+        {"Esc", at(draft::phase::over, 1, 1),
          {R"("finished":false)", R"("pick":2,)", R"("onclock":null)", R"("recent":[{"pick":1,)"}},
     };
     for (const auto& r : rows) {
-        std::string json = mirror::statejson(r.moment, "130");
+        std::string json = live::statejson(r.moment, "130");
         EXPECT_NE(json.find(R"("clock":"1:30")"), std::string::npos) << r.what;
         for (const auto& text : r.holds) EXPECT_NE(json.find(text), std::string::npos) << r.what << ": " << text << "\n" << json;
     }
@@ -80,7 +80,7 @@ TEST_F(League, RecentPicksStopAtFive) {
     order.assign(16, 1);
     draftstate.pickorder = order.data();
     draftstate.numrounds = 8;
-    std::string json = mirror::statejson(at(pc::draftphase::onclock, 9, 5), "130");
+    std::string json = live::statejson(at(draft::phase::onclock, 9, 5), "130");
     std::string recent = json.substr(json.find("\"recent\""));
     EXPECT_NE(recent.find(R"({"pick":9,)"), std::string::npos);
     EXPECT_NE(recent.find(R"({"pick":5,)"), std::string::npos);
@@ -89,23 +89,23 @@ TEST_F(League, RecentPicksStopAtFive) {
 
 TEST_F(League, TextIsEscaped) {
     std::memcpy(teams[1].text, "A\\B\x01\xe9        \0             ", 28);
-    std::string json = mirror::statejson(at(pc::draftphase::onclock, 1, 1), "130");
+    std::string json = live::statejson(at(draft::phase::onclock, 1, 1), "130");
     EXPECT_NE(json.find(R"("name":"A\\B\u0001\u00e9")"), std::string::npos) << json;
 }
 
 // ---------------------------------------------------------------- addresses and the page
 
 TEST(Mirror, Addresses) {
-    EXPECT_EQ(mirror::viewurl("192.168.1.20", 8080), "http://192.168.1.20:8080/");
-    EXPECT_EQ(mirror::viewurl("::1", 80), "http://[::1]:80/");
-    std::vector<std::string> found = mirror::machineaddresses();
+    EXPECT_EQ(live::viewurl("192.168.1.20", 8080), "http://192.168.1.20:8080/");
+    EXPECT_EQ(live::viewurl("::1", 80), "http://[::1]:80/");
+    std::vector<std::string> found = live::machineaddresses();
     ASSERT_FALSE(found.empty());
     EXPECT_EQ(found.back().rfind("127.", 0), 0u) << "loopback comes last";
 }
 
 TEST(Mirror, PageNeedsNothingFromOutside) {
-    std::string page(mirror::page, mirror::pagesize);
-    ASSERT_EQ(std::strlen(mirror::page), mirror::pagesize);
+    std::string page(live::page, live::pagesize);
+    ASSERT_EQ(std::strlen(live::page), live::pagesize);
     EXPECT_EQ(page.rfind("<!doctype html>", 0), 0u);
     for (const char* outside : {"http:", "https:", "src=\"//", "href=\"//", "@import", "url("})
         EXPECT_EQ(page.find(outside), std::string::npos) << outside;

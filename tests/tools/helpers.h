@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png.h"
+#include "png/png.h"
 
 struct result {
     int code = -1;

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/draftfeed.h"
-#include "platform/graphics.h"
-#include "platform/keyboard.h"
-#include "platform/runtime.h"
-#include "platform/speaker.h"
-#include "platform/timing.h"
-#include "platform/video.h"
+#include "feed/host.h"
+#include "pc/graphics.h"
+#include "pc/keyboard.h"
+#include "pc/runtime.h"
+#include "pc/speaker.h"
+#include "pc/timing.h"
+#include "pc/video.h"
 
 namespace nullpc {
 
@@ -40,7 +40,7 @@ void textmode() {
 }
 }  // namespace vid
 
-// ---------------------------------------------------------------- keyboard, speaker, clock, feed, end
+// ---------------------------------------------------------------- keyboard, speaker, clock, end
 
 namespace pc {
 int kbhit() { return 1; }
@@ -50,12 +50,17 @@ void nosound() {}
 void delay(unsigned) {}
 void sleep(unsigned) {}
 int32_t time() { return 0; }
-void draftchanged(const draftmoment&) {}
-std::optional<draftmoment> draftresume(const draftleague&) { return std::nullopt; }
-void draftresumechosen(bool) {}
 void exit(int code) {
     std::fflush(stdout);
     if (nullpc::exit) nullpc::exit(code);
     std::exit(code);
 }
 }  // namespace pc
+
+// ---------------------------------------------------------------- services
+
+const char* const host::programname = "pickwatch";
+double host::elapsed() { return 0; }
+int64_t host::momenttime() { return 0; }
+void host::say(const char*, ...) {}
+void host::trace(const char*, ...) {}

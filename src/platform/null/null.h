@@ -1,5 +1,5 @@
 // The null back end: the platform layer with no screen, keyboard, speaker,
-// clock or draft feed behind it, for the tools and the test harnesses that
+// clock or services behind it, for the tools and the test harnesses that
 // link the program's code without running it on a PC. By default the
 // adapter is missing, every hook does nothing and pc::exit ends the process;
 // a harness may set what it needs to hear or to change below.

@@ -1,11 +1,10 @@
 // What the parts of the SDL back end share: the settings, the clock, the
 // trace log, the event pump and the program's end.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "platform/draftfeed.h"
 #include "platform/sdl/os.h"
 
 #include "platform/sdl/settings.h"
@@ -34,6 +33,7 @@ void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A line stamped with a time taken before it (a tone change's own stamp, so
 // that the log gives the time the sound was placed by, not a moment later).
 void traceat(double time, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void vtrace(const char* format, va_list arguments);
 void closetrace();
 
 // ---------------------------------------------------------------- events
@@ -73,16 +73,6 @@ void restaudio();
 void togglemute();
 void changevolume(int change);  // by change points, within 0 to 100
 
-// ---------------------------------------------------------------- journal (journal.cpp)
-
-void openjournal();   // at start-up: where it is, and whether it can be written
-std::optional<pc::draftmoment> offerjournal(const pc::draftleague& league);
-void answerjournal(bool resume);
-void journalmoment(const pc::draftmoment& moment);  // handed to the writer; never waits
-void closejournal();  // the last moment written, waiting at most two seconds
-// A trace line of a moment: "WHAT PHASE pick P left S[ running][ finished]".
-void tracemoment(const char* what, const pc::draftmoment& moment);
-
 // ---------------------------------------------------------------- stderr
 
 // Sends stderr to the null device while it lives: the libraries that SDL
@@ -97,6 +87,7 @@ struct quietstderr {
 
 // The program's own line on stderr, once no library's set-up keeps it quiet.
 void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void vcomplain(const char* format, va_list arguments);
 
 // ---------------------------------------------------------------- end
 

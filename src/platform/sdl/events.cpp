@@ -11,11 +11,11 @@
 #include <cmath>
 #include <deque>
 
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
 #include "platform/sdl/os.h"
-#include "platform/timing.h"
+#include "pc/timing.h"
 
 namespace sdlback {
 

@@ -1,7 +1,7 @@
 // Key codes and typed text to the characters of the PC keyboard.
 #include "platform/sdl/keymap.h"
 
-#include "platform/keycodes.h"
+#include "pc/keycodes.h"
 
 namespace sdlkeys {
 

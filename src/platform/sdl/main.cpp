@@ -8,7 +8,8 @@
 #include <cstdlib>
 
 #include "control/control.h"
-#include "platform/runtime.h"
+#include "feed/feed.h"
+#include "pc/runtime.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
 
@@ -31,7 +32,7 @@ void checksignals() {
 }
 
 [[noreturn]] void lostdisplay(const char* why) {
-    closejournal();
+    feed::finish();
     closeaudio();
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -44,18 +45,38 @@ void checksignals() {
 
 // ---------------------------------------------------------------- stderr
 
-void complain(const char* format, ...) {
+void vcomplain(const char* format, va_list arguments) {
     waitforaudio();
+    std::vfprintf(stderr, format, arguments);
+}
+
+void complain(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    vcomplain(format, arguments);
     va_end(arguments);
+}
+
+// ---------------------------------------------------------------- the feed
+
+// The listeners of a real night: the journal in the state folder unless the
+// settings name a file or none, written durably, and the live view when asked.
+static feed::settings feedsettings(const sdlsettings::settings& chosen) {
+    feed::settings listeners;
+    listeners.journal = !chosen.journal             ? feed::journalplace::none
+                        : chosen.journalfile.empty() ? feed::journalplace::statefolder
+                                                     : feed::journalplace::file;
+    listeners.journalfile = chosen.journalfile;
+    listeners.durable = true;
+    listeners.liveport = chosen.mirrorport;
+    listeners.liveaddress = chosen.mirroraddress;
+    return listeners;
 }
 
 // ---------------------------------------------------------------- end
 
 [[noreturn]] void finish(int code) {
-    closejournal();
+    feed::finish();
     closeaudio();
     closewindow();
     std::fflush(stdout);
@@ -78,7 +99,7 @@ int main() {
         [](const char* name) -> const char* { return std::getenv(name); });
     sdldesktop::beforestart();
     opentrace(config.trace);
-    openjournal();
+    feed::start(feedsettings(config));
     sdlos::catchstops();
     SDL_SetMainReady();
     // The program's own handlers stop it at once, as Ctrl+C did on the PC;

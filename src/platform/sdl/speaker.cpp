@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "platform/sdl/backend.h"
-#include "platform/sdl/mirror.h"
+#include "feed/feed.h"
 #include "platform/sdl/tone.h"
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 namespace sdlback {
 
@@ -291,12 +291,12 @@ void pc::sound(unsigned hz) {
     double now = sdlback::elapsed();
     sdlback::traceat(now, "sound %u", hz);
     sdlback::changetone(now, hz);
-    mirror::speakerchanged(hz);
+    feed::speakerchanged(hz);
 }
 
 void pc::nosound() {
     double now = sdlback::elapsed();
     sdlback::traceat(now, "nosound");
     sdlback::changetone(now, 0);
-    mirror::speakerchanged(0);
+    feed::speakerchanged(0);
 }

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <system_error>
 
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 #include "platform/sdl/backend.h"
 
 namespace sdlback {
@@ -75,6 +75,11 @@ void trace(const char* format, ...) {
     va_start(arguments, format);
     writeline(elapsed(), format, arguments);
     va_end(arguments);
+}
+
+void vtrace(const char* format, va_list arguments) {
+    std::lock_guard hold(tracelock);
+    if (tracefile) writeline(elapsed(), format, arguments);
 }
 
 void traceat(double time, const char* format, ...) {

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/geometry.h"
-#include "platform/sdl/mirror.h"
+#include "feed/feed.h"
 #include "platform/sdl/scaler.h"
-#include "platform/video.h"
+#include "pc/video.h"
 
 namespace sdlback {
 
@@ -343,7 +343,7 @@ static void present() {
     video.changes.clear();
     video.lastpresent = elapsed();
     trace("present");
-    mirror::screenshown();
+    feed::screenshown();
     startaudio();  // after the first frame, which the card's start would slow
 }
 

@@ -1,7 +1,7 @@
 // The virtual clock: delay and sleep move it on at once, and a poll of the
 // keyboard that finds nothing moves it to the next moment that matters, so
 // a draft of hours runs in a moment.
-#include "platform/timing.h"
+#include "pc/timing.h"
 #include "platform/sim/sim.h"
 
 namespace sim {

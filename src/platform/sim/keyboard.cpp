@@ -1,6 +1,6 @@
 // The keyboard: keys of the script arrive at their time and wait in the
 // buffer, in order, until the program reads them.
-#include "platform/keyboard.h"
+#include "pc/keyboard.h"
 
 #include "platform/sim/sim.h"
 

@@ -1,8 +1,26 @@
 // pickwatch-sim: the Pickwatch draft clock on a simulated PC.
 #include <cstdio>
 
+#include "feed/feed.h"
+
 #include "platform/sim/options.h"
 #include "platform/sim/sim.h"
+
+namespace sim {
+
+// A rehearsal keeps a journal only where --journal names one, written at
+// once with the virtual clock's time: a stop after the script stands for a
+// crash at that moment, and the journal holds what it held then.
+static void startfeed() {
+    feed::settings listeners;
+    if (!options.journalpath.empty()) {
+        listeners.journal = feed::journalplace::file;
+        listeners.journalfile = options.journalpath;
+    }
+    feed::start(listeners);
+}
+
+}  // namespace sim
 
 int main(int argc, char** argv) {
     sim::readcommandline(argc, argv);
@@ -10,6 +28,7 @@ int main(int argc, char** argv) {
     sim::idledeadline = sim::scriptend + sim::options.idle;
     if (sim::options.tracepath) sim::opentrace(sim::options.tracepath);
     sim::recordsound = sim::options.wavpath != nullptr;
+    sim::startfeed();
 
     int code = sim::run();
 

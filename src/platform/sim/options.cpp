@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -204,7 +204,7 @@ static void setoption(std::string_view name, const char* value) {
     } else if (name == "--trace") {
         options.tracepath = value;
     } else if (name == "--journal") {
-        journalpath = value;
+        options.journalpath = value;
     } else if (name == "--wav") {
         options.wavpath = value;
     } else if (name == "--idle") {

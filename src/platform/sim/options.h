@@ -12,6 +12,7 @@ struct commandline {
     const char* screenshot = nullptr;
     const char* tracepath = nullptr;
     const char* wavpath = nullptr;
+    std::string journalpath;         // --journal FILE; empty: no journal
     int64_t idle = 600 * 1000;       // milliseconds after the script's end
 };
 extern commandline options;

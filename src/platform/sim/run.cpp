@@ -1,6 +1,6 @@
 // One run of the program on the simulated PC, and the one way it ends.
 #include "control/control.h"
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 #include "platform/sim/sim.h"
 
 namespace pc {

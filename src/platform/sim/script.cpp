@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
-#include "platform/keycodes.h"
+#include "pc/keycodes.h"
 #include "platform/sim/sim.h"
 
 namespace sim {

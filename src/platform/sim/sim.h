@@ -104,10 +104,6 @@ extern bool recordsound;
 extern std::vector<tone> tones;
 void writewav(const char* path);
 
-// ---------------------------------------------------------------- journal (feed.cpp)
-
-extern std::string journalpath;  // --journal FILE; empty: no journal
-
 // ---------------------------------------------------------------- run (run.cpp)
 
 // Runs pickwatch::main on the machine as set up; returns its exit code, or

@@ -1,6 +1,6 @@
 // The speaker: each change of tone is traced and, for a sound file,
 // recorded with its time.
-#include "platform/speaker.h"
+#include "pc/speaker.h"
 
 #include "platform/sim/sim.h"
 

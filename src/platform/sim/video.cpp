@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/png.h"
-#include "platform/video.h"
+#include "pc/graphics.h"
+#include "png/png.h"
+#include "pc/video.h"
 #include "platform/sim/sim.h"
 
 namespace sim {

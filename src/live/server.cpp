@@ -32,12 +32,12 @@
 #include <vector>
 
 #include "draft/draftstate.h"
-#include "platform/png.h"
-#include "platform/sdl/backend.h"
-#include "platform/sdl/mirror.h"
-#include "platform/video.h"
+#include "png/png.h"
+#include "feed/host.h"
+#include "live/live.h"
+#include "pc/video.h"
 
-namespace mirror {
+namespace live {
 
 // ---------------------------------------------------------------- limits
 
@@ -147,7 +147,7 @@ void speakerchanged(unsigned hz) {
     if (!view.open) return;
     {
         std::lock_guard<std::mutex> hold(view.lock);
-        view.tones[view.tonecount % toneslots] = {sdlback::elapsed(), hz};
+        view.tones[view.tonecount % toneslots] = {host::elapsed(), hz};
         view.tonecount++;
         view.changes++;
     }
@@ -460,11 +460,14 @@ static bool startserver(sockethandle sock) {
 static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
 static void telladdresses(const std::string& address, int port) {
-    sdlback::complain("pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
+    host::say("%s: the live view is on; open it on a phone or laptop on this network:\n", host::programname);
     std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
     for (const std::string& one : addresses)
-        sdlback::complain("  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
+        host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
 }
+
+static std::string listenaddress;
+static int listenport = -1;
 
 // A place that cannot be had leaves the draft running without the view.
 static void openview() {
@@ -472,30 +475,35 @@ static void openview() {
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
 #endif
-    const std::string& address = sdlback::config.mirroraddress;
+    const std::string& address = listenaddress;
     const std::string host = address.empty() ? "0.0.0.0" : address;
-    const std::string url = viewurl(host, sdlback::config.mirrorport);
+    const std::string url = viewurl(host, listenport);
     place where;
     const char* reason = "the address is not one this machine can have";
-    sockethandle sock = parseplace(host, sdlback::config.mirrorport, where) ? listenat(where, reason) : nosocket;
+    sockethandle sock = parseplace(host, listenport, where) ? listenat(where, reason) : nosocket;
     if (sock != nosocket && !startserver(sock)) {
         reason = "the web server did not start";
         closesock(sock);
         sock = nosocket;
     }
     if (sock == nosocket) {
-        sdlback::complain("pickwatch: the live view cannot listen on %s: %s; the draft goes on without it\n",
-                          url.c_str(), reason);
+        host::say("%s: the live view cannot listen on %s: %s; the draft goes on without it\n", host::programname,
+                  url.c_str(), reason);
         return;
     }
     view.open = true;
     int port = boundport(sock);
-    sdlback::trace("mirror %d", port);
+    host::trace("mirror %d", port);
     telladdresses(address, port);
 }
 
-void draftchanged(const pc::draftmoment& moment) {
-    if (sdlback::config.mirrorport < 0) return;
+void openat(const std::string& address, int port) {
+    listenaddress = address;
+    listenport = port;
+}
+
+void draftchanged(const draft::moment& moment) {
+    if (listenport < 0) return;
     static bool tried = false;
     if (!tried) {
         tried = true;
@@ -511,4 +519,4 @@ void draftchanged(const pc::draftmoment& moment) {
             !drawn);
 }
 
-}  // namespace mirror
+}  // namespace live

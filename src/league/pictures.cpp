@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "display/display.h"
+#include "league/league.h"
 #include "draft/draftstate.h"
 #include "formats/pictures.h"
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 
 // ---------------------------------------------------------------- reading
 

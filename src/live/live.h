@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/draftfeed.h"
+#include "feed/feed.h"
 
-namespace mirror {
+namespace live {
 
 inline constexpr int maxviewers = 64;  // streams at once; one more gets 503
 inline constexpr int recentpicks = 5;  // picks listed before the one on the clock
 
 // ---------------------------------------------------------------- hooks (main thread)
 
-// Opens the view at config's place at the draft's first moment, then keeps
-// the draft's state. Nothing happens while the view is off.
-void draftchanged(const pc::draftmoment& moment);
+// Where the view will listen: an address (empty for every IPv4 address) and
+// a port (0 for any free one). Until it is given the view stays off.
+void openat(const std::string& address, int port);
+// Opens the view at its place at the draft's first moment, then keeps the
+// draft's state.
+void draftchanged(const draft::moment& moment);
 void screenshown();              // the window shows pc::screen as it is now
 void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
 
@@ -28,7 +31,7 @@ void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
 
 // /state.json for a moment of the draft in draftstate (filled, never changed
 // after start-up): the pick, the round, the clock and the teams around it.
-std::string statejson(const pc::draftmoment& moment, const char* clockdigits);
+std::string statejson(const draft::moment& moment, const char* clockdigits);
 
 // ---------------------------------------------------------------- addresses
 
@@ -42,4 +45,4 @@ std::string viewurl(const std::string& address, int port);
 extern const char page[];
 extern const std::size_t pagesize;
 
-}  // namespace mirror
+}  // namespace live

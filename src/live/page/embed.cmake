@@ -8,11 +8,11 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," listed "${bytes}")
 string(REGEX REPLACE "(('\\\\x[0-9a-f][0-9a-f]',){16})" "\\1\n" listed "${listed}")
 file(WRITE "${OUTPUT}" "// Made from ${INPUT} at build time.
 #include <cstddef>
-namespace mirror {
+namespace live {
 extern const char page[];
 extern const std::size_t pagesize;
 const char page[] = {
 ${listed}'\\0'};
 const std::size_t pagesize = ${size};
-}  // namespace mirror
+}  // namespace live
 ")

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/mirror.h"
+#include "live/live.h"
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -17,7 +17,7 @@
 #include <sys/socket.h>
 #endif
 
-namespace mirror {
+namespace live {
 
 // ---------------------------------------------------------------- one address
 
@@ -81,4 +81,4 @@ std::string viewurl(const std::string& address, int port) {
     return "http://" + (ipv6 ? "[" + address + "]" : address) + ":" + std::to_string(port) + "/";
 }
 
-}  // namespace mirror
+}  // namespace live

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "draft/draftstate.h"
-#include "platform/sdl/mirror.h"
+#include "live/live.h"
 
-namespace mirror {
+namespace live {
 
 // ---------------------------------------------------------------- JSON text
 
@@ -92,16 +92,16 @@ static std::string clocktext(const char* digits) {
     return std::string(text, sizeof text);
 }
 
-std::string statejson(const pc::draftmoment& moment, const char* clockdigits) {
+std::string statejson(const draft::moment& moment, const char* clockdigits) {
     const int32_t picks = pickcount();
     // After the last pick the index has run one past the end: the pick shown
     // is the last one made.
     const int32_t pick = moment.pickindex < picks ? moment.pickindex : picks - 1;
-    const bool title = moment.phase == pc::draftphase::title;
-    const bool over = moment.phase == pc::draftphase::over;
+    const bool title = moment.phase == draft::phase::title;
+    const bool over = moment.phase == draft::phase::over;
     std::string out = "{";
     addfield(out, "phase");
-    addstring(out, pc::phasename(moment.phase));
+    addstring(out, draft::phasename(moment.phase));
     addflag(out, "running", moment.running);
     addflag(out, "finished", moment.finished);
     addfield(out, "clock");
@@ -134,4 +134,4 @@ std::string statejson(const pc::draftmoment& moment, const char* clockdigits) {
     return out;
 }
 
-}  // namespace mirror
+}  // namespace live

@@ -1,5 +1,5 @@
 // Files found and read as on DOS, and zero-filled memory.
-#include "platform/runtime.h"
+#include "pc/runtime.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The graphics operations over the shared indexed framebuffer: the palette
 // rule and the drawing rule, the same on every back end.
-#include "platform/graphics.h"
+#include "pc/graphics.h"
 
 #include <algorithm>
 #include <array>
@@ -8,22 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/runtime.h"
-#include "platform/video.h"
+#include "pc/runtime.h"
+#include "pc/video.h"
 
 namespace pc {
 
 screenstate screen;
 const uint8_t egavgadriver[] = {'E', 'G', 'A', 'V', 'G', 'A'};
-
-// ---------------------------------------------------------------- colours
-
-uint32_t egargb(uint8_t colour) {
-    auto level = [colour](int twothirds, int onethird) {
-        return (colour & twothirds ? 0xAAu : 0u) + (colour & onethird ? 0x55u : 0u);
-    };
-    return level(4, 32) << 16 | level(2, 16) << 8 | level(1, 8);
-}
 
 // ---------------------------------------------------------------- mode
 

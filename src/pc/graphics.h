@@ -47,8 +47,6 @@ inline uint32_t imageheight(const uint8_t* block) { return formats::blockheight(
 inline uint64_t imagebytes(uint32_t width, uint32_t height) { return formats::blockbytes(width, height); }
 inline uint64_t imagebytes(const uint8_t* block) { return formats::blockbytes(block); }
 
-// An EGA colour value (six bits: 1/2/4 blue/green/red at two thirds,
-// 8/16/32 at one third) as 0xRRGGBB.
-uint32_t egargb(uint8_t colour);
+using formats::egargb;
 
 }  // namespace pc

@@ -1,7 +1,7 @@
 // PNG files through libpng. libpng reports a fault by calling our error
 // function, which keeps the reason and jumps back to the setjmp of the call
 // that was running; nothing with a destructor is made between the two.
-#include "platform/png.h"
+#include "png/png.h"
 
 #include <png.h>
 

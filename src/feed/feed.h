@@ -1,0 +1,58 @@
+// The feed: the one place the draft's changes go out to whoever listens in
+// this run: the trace, the journal that survives any ending, the live view
+// for other screens. The clock loop and the back end call it; no back end
+// re-implements it. Which listeners a run has is the back end's choice,
+// made once in start().
+#pragma once
+#include <optional>
+#include <string>
+
+#include "draft/moment.h"
+
+namespace feed {
+
+// ---------------------------------------------------------------- the run's listeners (back end)
+
+enum class journalplace {
+    none,         // no journal
+    file,         // the file journalfile names
+    statefolder,  // the league folder's own journal in the user's state folder
+};
+
+struct settings {
+    journalplace journal = journalplace::none;
+    std::string journalfile;
+    // The real clock hands each moment to a thread that makes it durable, so
+    // that the loop never waits for the disk; a virtual clock writes at once.
+    bool durable = false;
+    int liveport = -1;        // the live view's port; -1: no live view
+    std::string liveaddress;  // where it listens: empty for every IPv4 address
+};
+
+// At start-up, before the league is read: where the journal lives, and
+// whether it can be written at all, said at once.
+void start(const settings& given);
+// At the end of the program: the journal's last moment written, waiting at
+// most two seconds for the disk.
+void finish();
+
+// ---------------------------------------------------------------- the draft (clock loop)
+
+// Called after each change has been drawn: the title, a pick shown, the
+// clock started or stopped, a second counted, a time-out, the end.
+void draftchanged(const draft::moment& moment);
+
+// Asked once, when the title screen's key has been read: the moment of an
+// unfinished draft of this league kept from an earlier run, to offer to
+// resume (phase onclock, clock stopped), or nothing.
+std::optional<draft::moment> draftresume(const draft::league& league);
+// The operator's answer to the offer: true to go on from that moment,
+// false to start at the first pick.
+void draftresumechosen(bool resume);
+
+// ---------------------------------------------------------------- the room (back end)
+
+void screenshown();                // the screen shows pc::screen as it is now
+void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+
+}  // namespace feed

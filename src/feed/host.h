@@ -1,0 +1,25 @@
+// What the services (the feed, the journal, the live view) need of the back
+// end that runs them, implemented once per back end. Every call may come
+// from any thread.
+#pragma once
+#include <cstdint>
+
+namespace host {
+
+// The program's name, as its messages begin ("pickwatch", "pickwatch-sim").
+extern const char* const programname;
+
+// Seconds since the program started, on the back end's clock (virtual in
+// the simulator), monotonic.
+double elapsed();
+// A moment's time for the journal in milliseconds: the time of day on a
+// real clock, the virtual clock's time in the simulator.
+int64_t momenttime();
+
+// Text of the program's own on stderr, once no library keeps stderr quiet.
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// One line in the back end's trace, when it keeps one that holds the draft.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// What the services need of the SDL back end: its clock, its stderr and its trace.
+#include <chrono>
+
+#include "feed/host.h"
+#include "platform/sdl/backend.h"
+
+const char* const host::programname = "pickwatch";
+
+double host::elapsed() { return sdlback::elapsed(); }
+
+int64_t host::momenttime() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void host::say(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    sdlback::vcomplain(format, arguments);
+    va_end(arguments);
+}
+
+void host::trace(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    sdlback::vtrace(format, arguments);
+    va_end(arguments);
+}

@@ -1,0 +1,23 @@
+// What the services need of the simulated PC: its virtual clock and stderr.
+// The simulator's trace holds the PC's own events only, so the draft's
+// lines are not kept in it.
+#include <cstdarg>
+#include <cstdio>
+
+#include "feed/host.h"
+#include "platform/sim/sim.h"
+
+const char* const host::programname = "pickwatch-sim";
+
+double host::elapsed() { return double(sim::now) / 1000.0; }
+
+int64_t host::momenttime() { return sim::now; }
+
+void host::say(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
+void host::trace(const char*, ...) {}
