@@ -24,7 +24,7 @@ pickwatch=$build/pickwatch
 benchcleanup() { :; }  # a script's own clean-up, before the folder goes
 trap 'benchcleanup; rm -rf "$work"' EXIT
 mkdir "$work/league"
-"$build/sdl-fixture" "$work/league" 599 4 2 || exit 1
+"$build/pickwatch-fixtures" "$work/league" 599 4 2 || exit 1
 ticks=$(getconf CLK_TCK)
 
 # startclock [SETTING...]: the program with the settings, past the title,

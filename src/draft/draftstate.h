@@ -1,7 +1,8 @@
 // The one global record of the program: league data, image tables, counts
 // and the clock's text buffers. The loaders fill it once at start-up; from
-// then on the clock loop and the display read it. Data only: it sits below
-// control, league and display, which all meet through it.
+// then on the clock loop writes only its text buffers (the face's digits,
+// the round), and the display and the live view read it. Data only: it sits
+// below control, league and display, which all meet through it.
 #pragma once
 #include <cstdint>
 

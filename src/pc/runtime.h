@@ -41,7 +41,10 @@ void* farcalloc(unsigned long count, unsigned long size);
 void farfreeall();  // gives every block back, for harnesses that rerun the program
 
 
-// Ends the program with the exit code. Standard output is flushed.
+// Ends the program with the exit code: called by the loaders at a fault, by
+// goodbye, and by the graphics layer's own stop. Standard output is flushed.
+// Implemented once per back end, which lets the feed finish first
+// (feed::finish: the journal's last moment) and closes its screen and sound.
 [[noreturn]] void exit(int code);
 
 }  // namespace pc

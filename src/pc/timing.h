@@ -1,4 +1,7 @@
-// Waiting and time.
+// Waiting and time, called by the clock loop on its own thread. delay and
+// sleep hold the loop (the time-out's pauses, the tones' lengths) and show
+// the screen's changes while they wait; on a virtual clock they move time
+// on instead of waiting.
 #pragma once
 #include <cstdint>
 

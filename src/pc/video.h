@@ -24,14 +24,18 @@ extern screenstate screen;
 
 }  // namespace pc
 
-// Implemented once per back end.
+// Implemented once per back end; graphics.cpp calls each on the program's
+// own thread, after it has changed pc::screen. A back end shows what
+// changed when the program next waits (kbhit, getch, delay, sleep), and
+// after showing it tells the feed (feed::screenshown).
 namespace vid {
 
-int16_t detect();         // the driver number detectgraph reports
-bool setmode();           // enter the 640x350 mode; false when it cannot be set
-void palettechanged();    // pc::screen.palette was loaded
-// putimage was called: drawn, or left undrawn by the drawing rule.
+int16_t detect();         // from detectgraph, once at start-up: the driver number found
+bool setmode();           // from initgraph: enter the 640x350 mode; false when it cannot be set
+void palettechanged();    // from setallpalette, after pc::screen.palette was loaded
+// From putimage, after the block went into pc::screen: drawn, or left
+// undrawn by the drawing rule.
 void imageput(int x, int y, const uint8_t* block, bool drawn);
-void textmode();          // closegraph left the mode
+void textmode();          // from closegraph, after the mode was left
 
 }  // namespace vid

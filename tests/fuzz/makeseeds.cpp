@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
 #include "journal/journal.h"
 
 namespace fs = std::filesystem;
@@ -199,14 +200,7 @@ void journals(corpus& out) {
     auto journal = [](std::span<const int16_t> picks, const std::vector<draft::moment>& moments) {
         draft::league league;
         league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
-        journal::header h = journal::makeheader(league);
-        bytes all(h.begin(), h.end());
-        int64_t at = 0;
-        for (const draft::moment& m : moments) {
-            journal::record r = journal::makerecord(m, at += 1000);
-            all.insert(all.end(), r.begin(), r.end());
-        }
-        return all;
+        return fixture::journalbytes(league, moments);
     };
     using draft::phase;
     const std::vector<draft::moment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),

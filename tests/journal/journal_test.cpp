@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "fixtures.h"
 #include "journal/journal.h"
 
 namespace {
@@ -42,14 +43,7 @@ draft::moment moment(int16_t pick, int32_t left, bool running = false,
 }
 
 bytes journalof(const std::vector<draft::moment>& moments, const draft::league& l = league()) {
-    journal::header h = journal::makeheader(l);
-    bytes out(h.begin(), h.end());
-    int64_t at = 1000;
-    for (const draft::moment& m : moments) {
-        journal::record r = journal::makerecord(m, at += 1000);
-        out.insert(out.end(), r.begin(), r.end());
-    }
-    return out;
+    return fixture::journalbytes(l, moments);
 }
 
 journal::reading read(const bytes& data, const draft::league& l = league()) { return journal::readbytes(data, l); }

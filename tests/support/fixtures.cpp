@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "journal/journal.h"
+
 namespace fixture {
 
 // ---------------------------------------------------------------- league files
@@ -197,6 +199,72 @@ void writeleague(const folder& dir, const std::string& names, const std::string&
 
 void writeleague(const folder& dir, int seconds, int teams, int rounds) {
     writeleague(dir, namestext(seconds, numberedteams(teams)), roundstext(rounds, inorder(teams, rounds)));
+}
+
+// ---------------------------------------------------------------- the room's league
+
+using image = std::vector<uint8_t>;  // one pixel value 0-15 per byte, row by row
+
+static bytes roomblock(const image& pixels, int width, int height) {
+    return encodeimage(formats::indexed{uint32_t(width), uint32_t(height), pixels});
+}
+
+// A framed tile of one colour with a stripe pattern that depends on seed.
+static image tile(int width, int height, int seed) {
+    image pixels(width * height);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            bool frame = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            bool stripe = (x + y * (seed % 5 + 1)) % (seed % 7 + 3) == 0;
+            pixels[y * width + x] = frame ? 0 : stripe ? uint8_t(15 - seed % 15) : uint8_t(1 + seed % 14);
+        }
+    return pixels;
+}
+
+// Size 16; entry 6 is left at its default, the others are changed.
+static const std::array<uint8_t, 17> roompalette = {16, 0, 9, 18, 27, 36, 45, uint8_t(-1), 7, 56, 57, 58, 59, 60, 38, 62, 63};
+
+static void writeroomlights(const std::filesystem::path& dir) {
+    const int glyphs = 43, size = 48;
+    std::vector<bytes> blocks;
+    for (int g = 0; g < glyphs; g++) blocks.push_back(roomblock(tile(size, size, g), size, size));
+    writefile(dir / "LIGHTS.PIC", picturebytes(false, roompalette, blocks));
+}
+
+static void writeroomleds(const std::filesystem::path& dir) {
+    std::vector<bytes> blocks;
+    for (int d = 0; d < 10; d++) blocks.push_back(roomblock(tile(150, 100, d + 50), 150, 100));
+    blocks.push_back(roomblock(tile(40, 100, 99), 40, 100));
+    writefile(dir / "LEDNUMS.PIC", picturebytes(true, roompalette, blocks));
+}
+
+static void writeroomfiles(const std::filesystem::path& dir, int seconds, int teams, int rounds) {
+    std::string names = std::to_string(seconds) + "\n" + std::to_string(teams) + "\n";
+    for (int t = 1; t <= teams; t++) names += "Team " + std::to_string(t) + "\nThe " + std::to_string(t) + "s\n";
+    writefile(dir / "NAMES.PKW", names);
+    std::string order = std::to_string(rounds) + "\n* draft order\n";
+    for (int r = 0; r < rounds; r++)
+        for (int t = 1; t <= teams; t++) order += std::to_string(r % 2 ? teams + 1 - t : t) + "\n";
+    writefile(dir / "ROUNDS.PKW", order);
+}
+
+void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, int rounds) {
+    writeroomfiles(dir, seconds, teams, rounds);
+    writeroomlights(dir);
+    writeroomleds(dir);
+}
+
+// ---------------------------------------------------------------- journals
+
+bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments) {
+    journal::header h = journal::makeheader(league);
+    bytes all(h.begin(), h.end());
+    int64_t at = 0;
+    for (const draft::moment& m : moments) {
+        journal::record r = journal::makerecord(m, at += 1000);
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
 }
 
 }  // namespace fixture

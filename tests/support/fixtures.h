@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "draft/moment.h"
 #include "formats/pictures.h"
 
 namespace fixture {
@@ -99,5 +100,21 @@ struct folder {
 void writeleague(const folder& dir, const std::string& names, const std::string& rounds);
 // A league of teams named TEAM n / CITY n picking in order.
 void writeleague(const folder& dir, int seconds, int teams, int rounds);
+
+// ---------------------------------------------------------------- the room's league
+
+// The league that the tests of the real program and the benchmarks show on
+// a real screen: teams "Team n" / "The ns" in snake order, and pictures of
+// framed, striped tiles, each glyph and digit with its own pattern and
+// colours, at sizes a screen shows (glyphs 48 x 48, digits 150 x 100), in a
+// palette that changes every entry but one, so that a picture shown in the
+// wrong place or in the wrong colours is seen in a comparison.
+void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, int rounds);
+
+// ---------------------------------------------------------------- journals
+
+// A journal as the journal's own code writes it: the league's header, then
+// a record a moment, the first stamped 1000 ms, each next one 1000 ms later.
+bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments);
 
 }  // namespace fixture

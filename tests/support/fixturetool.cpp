@@ -1,6 +1,7 @@
-// Writes a test league into a folder: the numbered teams, each picking once
-// a round, with the fixture pictures. For the benchmark and for trying
-// pickwatch-sim by hand.
+// Writes the room's test league into a folder (fixtures.h: teams in snake
+// order, pictures that show any misplaced glyph or colour), for the tests of
+// the real program, the benchmarks and for trying pickwatch-sim by hand:
+//   pickwatch-fixtures FOLDER SECONDS TEAMS ROUNDS
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        fixture::writefile(folder / "NAMES.PKW", fixture::namestext(seconds, fixture::numberedteams(teams)));
-        fixture::writefile(folder / "ROUNDS.PKW", fixture::roundstext(rounds, fixture::inorder(teams, rounds)));
-        fixture::writefile(folder / "LIGHTS.PIC", fixture::lightsfile());
-        fixture::writefile(folder / "LEDNUMS.PIC", fixture::lednumsfile());
+        fixture::writeroomleague(folder, seconds, teams, rounds);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "pickwatch-fixtures: %s\n", e.what());
         return 1;

@@ -9,7 +9,7 @@
 #   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
 # WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
 # zip); LINUX-BUILD is a build of this machine with core_program_tests,
-# pickwatch-soak, pickwatch-sim, pkwtool, sdl-fixture and mirror-probe. The Wine prefix is made in
+# pickwatch-soak, pickwatch-sim, pkwtool, pickwatch-fixtures and mirror-probe. The Wine prefix is made in
 # WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
 winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
@@ -143,7 +143,7 @@ if [ -f "$winbuild/pickwatch.exe" ]; then
     probe=$linuxbuild/mirror-probe
     [ -x "$probe" ] || probe=none
     "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
-        "$linuxbuild/sdl-fixture" "$probe" "$work/window" || fail "the window test of pickwatch.exe"
+        "$linuxbuild/pickwatch-fixtures" "$probe" "$work/window" || fail "the window test of pickwatch.exe"
 else
     echo "pickwatch.exe was not built: its window test is left out"
 fi

@@ -1,8 +1,9 @@
 // What the SDL back end needs from the operating system beyond SDL itself:
 // the ending signals, one wait that any of them ends, stderr kept quiet while
 // libraries probe, and a log file created safely. os_posix.cpp gives it on
-// Linux and the BSDs; a port gives the same few functions in a file of its
-// own (os_windows.cpp), and the rest of the back end never asks which.
+// Linux (its deadline is a timerfd, which other POSIX systems lack: a port
+// to them replaces that one wait); os_windows.cpp gives the same few
+// functions on Windows, and the rest of the back end never asks which.
 #pragma once
 #include <chrono>
 #include <cstdio>
