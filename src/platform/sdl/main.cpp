@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "control/control.h"
 #include "platform/runtime.h"
@@ -76,6 +77,8 @@ int main() {
     startclock();
     config = sdlsettings::readsettings(
         [](const char* name) -> const char* { return std::getenv(name); });
+    for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
+        complain("%s\n", warning.c_str());
     sdldesktop::beforestart();
     opentrace(config.trace);
     openjournal();
