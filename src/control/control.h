@@ -1,12 +1,20 @@
 // Draft control: the program's entry and end, and the clock loop.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "platform/runtime.h"
 
 namespace pickwatch {
 // The program: loads the four files, starts graphics and runs the clock.
 // Each back end's own main sets up its machine and calls this.
 [[noreturn]] void main();
 }  // namespace pickwatch
+
+// The fatal-error convention: prints the message as the program always has,
+// tells the back end of the fault, and ends the program with pc::faultexit.
+// The caller closes its file first.
+[[noreturn]] void fatalerror(pc::faultkind kind, const char* file, const std::string& message);
 
 // Shows the farewell, waits for a key, returns to text mode, prints the
 // farewell text and ends the program.

@@ -21,6 +21,7 @@ void (*imageput)(int, int, const uint8_t*, bool) = nullptr;
 void (*palettechanged)() = nullptr;
 void (*textmode)() = nullptr;
 void (*exit)(int) = nullptr;
+void (*faultreported)(const pc::startupfault&) = nullptr;
 
 }  // namespace nullpc
 
@@ -53,6 +54,9 @@ int32_t time() { return 0; }
 void draftchanged(const draftmoment&) {}
 std::optional<draftmoment> draftresume(const draftleague&) { return std::nullopt; }
 void draftresumechosen(bool) {}
+void faultreported(const startupfault& fault) {
+    if (nullpc::faultreported) nullpc::faultreported(fault);
+}
 void exit(int code) {
     std::fflush(stdout);
     if (nullpc::exit) nullpc::exit(code);

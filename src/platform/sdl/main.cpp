@@ -6,7 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "control/control.h"
 #include "platform/runtime.h"
@@ -36,6 +38,7 @@ void checksignals() {
     closeaudio();
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    consolelineended();
     complain("pickwatch: the display went away (%s); the draft clock has stopped\n", why);
     trace("display lost");
     trace("exit %d", lostdisplayexit);
@@ -45,12 +48,43 @@ void checksignals() {
 
 // ---------------------------------------------------------------- stderr
 
+// Complaints come from the writer and audio threads too.
+static std::mutex saying;
+static bool lineopen = false;
+static std::vector<std::string> said;
+
+void consolelineopened() {
+    std::lock_guard hold(saying);
+    lineopen = true;
+}
+void consolelineended() {
+    std::lock_guard hold(saying);
+    lineopen = false;
+}
+std::vector<std::string> complaints() {
+    std::lock_guard hold(saying);
+    return said;
+}
+
 void complain(const char* format, ...) {
     waitforaudio();
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, arguments);
     va_end(arguments);
+    if (length <= 0) return;
+    std::string text(size_t(length) + 1, '\0');
+    va_start(arguments, format);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    text.pop_back();
+    std::lock_guard hold(saying);
+    std::fflush(stdout);
+    if (lineopen && sdlos::sameoutput()) std::fputc('\n', stderr);
+    lineopen = false;
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    said.push_back(text.substr(0, text.find_last_not_of('\n') + 1));
 }
 
 // ---------------------------------------------------------------- end
@@ -72,11 +106,13 @@ void complain(const char* format, ...) {
 
 // ---------------------------------------------------------------- main
 
-int main() {
+int main(int argc, char** argv) {
     using namespace sdlback;
     startclock();
-    config = sdlsettings::readsettings(
-        [](const char* name) -> const char* { return std::getenv(name); });
+    std::string refusedargument = readarguments(argc, argv);
+    config = sdlsettings::readsettings([](const char* name) -> const char* { return std::getenv(name); },
+                                       refusestart);
+    if (!refusedargument.empty()) refusestart(refusedargument, config);
     for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
         complain("%s\n", warning.c_str());
     sdldesktop::beforestart();
@@ -89,5 +125,6 @@ int main() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(0);
     openaudio();
+    consolelineopened();  // the loading line comes first, and has no line end
     pickwatch::main();
 }

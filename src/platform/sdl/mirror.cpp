@@ -459,11 +459,14 @@ static bool startserver(sockethandle sock) {
 
 static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
+// A view on loopback addresses alone is for this machine, not the network.
 static void telladdresses(const std::string& address, int port) {
-    sdlback::complain("pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
     std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
+    bool here = std::all_of(addresses.begin(), addresses.end(), loopback);
+    sdlback::complain(here ? "pickwatch: the live view is on; open it on this machine:\n"
+                           : "pickwatch: the live view is on; open it on a phone or laptop on this network:\n");
     for (const std::string& one : addresses)
-        sdlback::complain("  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
+        sdlback::complain("  %s%s\n", viewurl(one, port).c_str(), loopback(one) && !here ? "  (this machine only)" : "");
 }
 
 // A place that cannot be had leaves the draft running without the view.
