@@ -12,10 +12,12 @@
 #    for a refused setting;
 #  - the live view on localhost: "this machine", not "this network", and its
 #    lines begin a line of their own after the loading line's dots when
-#    stdout and stderr share a file.
-#   startup-test.sh PICKWATCH SDL-FIXTURE VERSION WORKDIR
+#    stdout and stderr share a file;
+#  - every setting --help lists is in the man page, the README and the
+#    Windows zip's README.txt.
+#   startup-test.sh PICKWATCH SDL-FIXTURE VERSION SOURCE-DIR WORKDIR
 set -u
-pickwatch=$1 fixture=$2 version=$3 root=$4
+pickwatch=$1 fixture=$2 version=$3 source=$4 root=$5
 export XDG_STATE_HOME="$root/state"  # the program's journal stays in the test's own folder
 unset WAYLAND_DISPLAY                # the message box goes to the test's own X display
 . "$(dirname "$0")/lib.sh"
@@ -64,6 +66,14 @@ done
 [ "$(cat "$work/out.txt")" = "pickwatch $version" ] || fail "--version says: $(cat "$work/out.txt")"
 echo "--help and --version print and exit 0: $(cat "$work/out.txt")"
 
+"$pickwatch" --help | sed -n 's/^  \(PICKWATCH_[A-Z]*\) .*/\1/p' >"$work/settings.txt"
+[ -s "$work/settings.txt" ] || fail "--help lists no setting"
+while read -r setting; do
+    for doc in packaging/man/pickwatch.1 README.md packaging/windows/README.txt; do
+        grep -q "$setting\b" "$source/$doc" || fail "$doc says nothing of $setting"
+    done
+done <"$work/settings.txt"
+echo "the man page and both READMEs name every setting: $(tr '\n' ' ' <"$work/settings.txt")"
 
 for argument in -w --windowed NAMES.PKW "--help=1"; do
     arguments=("$argument")
