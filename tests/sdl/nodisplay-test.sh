@@ -7,6 +7,7 @@
 set -u
 pickwatch=$1 fixture=$2 work=$3
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
+. "$(dirname "$0")/lib.sh"           # the program gets none of the caller's PICKWATCH_ settings
 rm -rf "$work" && mkdir -p "$work" || exit 1
 "$fixture" "$work" 45 3 2 || exit 1
 cd "$work"
