@@ -78,6 +78,11 @@ endforeach()
 list(POP_BACK compressed changelog)
 install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${changelog} ${packaging}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user's guide: the README with the reference and the pictures it shows,
+# laid out as in the source, so that its links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB guidepictures ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/reference.md ${guidepictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 add_custom_target(packaging-files ALL DEPENDS ${icons} ${compressed} ${changelog})
 
 # ---------------------------------------------------------------- the Debian package

@@ -5,9 +5,12 @@
 #    league and README.txt, and its programs pass the Wine tests
 #    (tests/windows/wine-test.sh);
 #  - the Debian package: lintian finds no error; it depends on SDL2 and
-#    libpng; installed with apt-get, its pickwatch-sim runs the installed
-#    sample league in a temporary folder and pkwtool --help answers;
-#    purged, nothing of it is left.
+#    libpng; it holds the user's guide (README.md, the reference and the
+#    pictures they show) in /usr/share/doc/pickwatch, every link of the
+#    guide to a file of its own leading to one there; installed with
+#    apt-get, its pickwatch-sim runs the installed sample league in a
+#    temporary folder and pkwtool --help answers; purged, nothing of it is
+#    left.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -50,6 +53,22 @@ for needed in libsdl2-2.0-0 libpng16-16 libc6; do
     [[ $depends == *"$needed "* ]] || fail "the package does not depend on $needed: $depends"
 done
 echo "depends: $depends"
+
+# The user's guide, laid out as in the source so that its links hold.
+dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/contents.txt"
+doc=/usr/share/doc/pickwatch
+for file in README.md docs/reference.md; do
+    grep -qx "$doc/$file" "$work/contents.txt" || fail "the package has no $doc/$file"
+done
+for guide in README.md docs/reference.md; do
+    folder=$(dirname "$doc/$guide")
+    for link in $(grep -o '](\([^)#:]*\)[)#]' "$guide" | sed 's/^](//; s/[)#]$//' | sort -u); do
+        [ -n "$link" ] || continue
+        target=$(realpath -m "$folder/$link")
+        grep -qx "$target" "$work/contents.txt" || fail "$guide links to $link, which the package lacks ($target)"
+    done
+done
+echo "the user's guide is in $doc, with every file it links to"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo -n)

@@ -1,6 +1,9 @@
 // Draft control: the program's entry and end, and the clock loop.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "pc/runtime.h"
 
 namespace pickwatch {
 // The program: loads the four files, starts graphics and runs the clock.

@@ -1,7 +1,7 @@
 // What both league loaders share.
 #include "league/files.h"
 
-#include <cstdio>
+#include "pc/runtime.h"
 
 namespace leaguefile {
 
@@ -14,12 +14,11 @@ static size_t readfile(void* context, uint8_t* into, size_t size, bool& error) {
 
 formats::source bytesof(pc::FILE* file) { return formats::source{file, readfile}; }
 
-void endatfault(const std::vector<formats::finding>& findings, pc::FILE* file) {
+void endatfault(const std::vector<formats::finding>& findings, pc::FILE* file, const char* name) {
     const formats::finding* fault = formats::firstfault(findings);
     if (!fault) return;
-    std::printf("%s", fault->message.c_str());
     pc::fclose(file);
-    pc::exit(0);
+    fatalerror(pc::faultkind::badfile, name, fault->message);
 }
 
 }  // namespace leaguefile

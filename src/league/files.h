@@ -12,8 +12,8 @@ namespace leaguefile {
 // the text mode itself.
 formats::source bytesof(pc::FILE* file);
 
-// Prints the first fault as the program always has, closes the file, and
-// ends the program. Returns when there is no fault.
-void endatfault(const std::vector<formats::finding>& findings, pc::FILE* file);
+// Closes the file and ends the program at the first fault, with its message
+// as the program always printed it. Returns when there is no fault.
+void endatfault(const std::vector<formats::finding>& findings, pc::FILE* file, const char* name);
 
 }  // namespace leaguefile

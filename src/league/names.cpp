@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/runtime.h"
 #include "draft/draftstate.h"
 #include "formats/files.h"
 #include "league/files.h"
@@ -9,21 +10,16 @@
 
 void loadnames() {
     pc::FILE* file = pc::fopen(formats::filename::names, "rb");
-    if (!file) {
-        std::printf("\nCould not open NAMES.PKW\n");
-        pc::exit(0);
-    }
+    if (!file) fatalerror(pc::faultkind::missingfile, formats::filename::names, "\nCould not open NAMES.PKW\n");
     formats::namesfile names = formats::readnames(leaguefile::bytesof(file), formats::reading::firstfault);
-    leaguefile::endatfault(names.findings, file);
+    leaguefile::endatfault(names.findings, file, formats::filename::names);
     pc::fclose(file);
 
     draftstate.timerseconds = names.timerseconds;
     draftstate.numteams = names.numteams;
     std::strncpy(draftstate.nameline, names.lastline.c_str(), sizeof draftstate.nameline - 1);
     draftstate.teamnames = static_cast<teamrecord*>(pc::farcalloc(names.numteams, sizeof(teamrecord)));
-    if (!draftstate.teamnames) {
-        std::printf("\nNot enough memory for teamnames\n");
-        pc::exit(0);
-    }
+    if (!draftstate.teamnames)
+        fatalerror(pc::faultkind::badfile, formats::filename::names, "\nNot enough memory for teamnames\n");
     std::memcpy(draftstate.teamnames, names.teams.data(), names.teams.size() * sizeof(teamrecord));
 }

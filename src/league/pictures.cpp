@@ -24,9 +24,8 @@ static void dot() {
     std::fflush(stdout);
 }
 
-[[noreturn]] static void refuse(const formats::picturefinding& fault) {
-    std::printf("%s", fault.message.c_str());
-    pc::exit(0);
+[[noreturn]] static void refuse(const char* name, const formats::picturefinding& fault) {
+    fatalerror(pc::faultkind::badfile, name, fault.message);
 }
 
 // Reads one file through the formats library; a fault of reading ends the
@@ -34,13 +33,10 @@ static void dot() {
 static formats::picturereading readfile(bool leds) {
     const char* name = formats::picturename(leds);
     pc::FILE* file = pc::fopen(name, "rb");
-    if (!file) {
-        std::printf("\nCould not open %s\n\n", name);
-        pc::exit(0);
-    }
+    if (!file) fatalerror(pc::faultkind::missingfile, name, std::string("\nCould not open ") + name + "\n\n");
     formats::picturereading picture = formats::readpicture(formats::source{file, readfile}, leds, dot);
     pc::fclose(file);
-    if (!picture.faults.empty() && picture.faults[0].whileread()) refuse(picture.faults[0]);
+    if (!picture.faults.empty() && picture.faults[0].whileread()) refuse(name, picture.faults[0]);
     return picture;
 }
 
@@ -49,10 +45,8 @@ static void storelights(const formats::picturereading& lights) {
     draftstate.numchars = lights.firstsize;
     draftstate.charsize = lights.secondsize;
     draftstate.lightimages = static_cast<uint8_t*>(pc::farcalloc(draftstate.numchars, draftstate.charsize));
-    if (!draftstate.lightimages) {
-        std::printf("\nNot enough memory for lights\n");
-        pc::exit(0);
-    }
+    if (!draftstate.lightimages)
+        fatalerror(pc::faultkind::badfile, formats::picturename(false), "\nNot enough memory for lights\n");
     uint8_t* glyph = draftstate.lightimages;
     for (const auto& block : lights.file.blocks) glyph = std::copy(block.begin(), block.end(), glyph);
 }
@@ -64,10 +58,8 @@ static void storeleds(const formats::picturereading& leds) {
     draftstate.digitsize = leds.firstsize;
     draftstate.colonsize = leds.secondsize;
     draftstate.ledimages = static_cast<uint8_t*>(pc::farcalloc(ledslots, ledslotsize));
-    if (!draftstate.ledimages) {
-        std::printf("\nNot enough memory for leds\n");
-        pc::exit(0);
-    }
+    if (!draftstate.ledimages)
+        fatalerror(pc::faultkind::badfile, formats::picturename(true), "\nNot enough memory for leds\n");
     for (int slot = 0; slot < ledslots; slot++) {
         const auto& block = leds.file.blocks[slot];
         std::copy_n(block.begin(), std::min<size_t>(block.size(), ledslotsize),
@@ -90,6 +82,6 @@ void loadpictures() {
     lights.file.blocks = {};  // held in the draft state now
     formats::picturereading leds = readfile(true);
     storeleds(leds);
-    if (!lights.faults.empty()) refuse(lights.faults[0]);
-    if (!leds.faults.empty()) refuse(leds.faults[0]);
+    if (!lights.faults.empty()) refuse(formats::picturename(false), lights.faults[0]);
+    if (!leds.faults.empty()) refuse(formats::picturename(true), leds.faults[0]);
 }

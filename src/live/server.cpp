@@ -459,11 +459,15 @@ static bool startserver(sockethandle sock) {
 
 static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
+// A view on loopback addresses alone is for this machine, not the network.
 static void telladdresses(const std::string& address, int port) {
-    host::say("%s: the live view is on; open it on a phone or laptop on this network:\n", host::programname);
     std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
+    bool here = std::all_of(addresses.begin(), addresses.end(), loopback);
+    host::say(here ? "%s: the live view is on; open it on this machine:\n"
+                   : "%s: the live view is on; open it on a phone or laptop on this network:\n",
+              host::programname);
     for (const std::string& one : addresses)
-        host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) ? "  (this machine only)" : "");
+        host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) && !here ? "  (this machine only)" : "");
 }
 
 static std::string listenaddress;

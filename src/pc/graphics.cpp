@@ -45,9 +45,15 @@ void closegraph() {
     vid::textmode();
 }
 
+// The graphics layer's own stop, with its own exit code.
+inline constexpr int notinitializedexit = 255;
+
 [[noreturn]] static void notinitialized() {
-    std::printf("\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n");
-    pc::exit(255);
+    static const char message[] = "\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n";
+    std::printf("%s", message);
+    std::fflush(stdout);
+    faultreported({faultkind::nographics, nullptr, message});
+    pc::exit(notinitializedexit);
 }
 
 // ---------------------------------------------------------------- palette rule

@@ -47,4 +47,32 @@ void farfreeall();  // gives every block back, for harnesses that rerun the prog
 // (feed::finish: the journal's last moment) and closes its screen and sound.
 [[noreturn]] void exit(int code);
 
+// ---------------------------------------------------------------- faults
+
+// The exit code of every ending the program reports as a fault: a league or
+// picture file that cannot be opened or read, a value that is not allowed,
+// too little memory, no EGA or VGA. The graphics layer's own stop keeps 255.
+inline constexpr int faultexit = 1;
+
+// A fault at start-up, told to the back end once its message is printed and
+// before the program ends, so that the back end can say more where its user
+// will see it (the folder that was searched, what to do).
+enum class faultkind {
+    missingfile,  // the file could not be opened
+    badfile,      // the file was read, and refused
+    nographics,   // no EGA or VGA, or the graphics mode could not be set
+};
+struct startupfault {
+    faultkind kind;
+    const char* file;     // the league or picture file, or null
+    std::string message;  // the message as the program printed it
+};
+void faultreported(const startupfault& fault);  // implemented once per back end
+
 }  // namespace pc
+
+// The fatal-error convention of the loaders and the graphics start-up:
+// prints the message as the program always has, tells the back end of the
+// fault, and ends the program with pc::faultexit. The caller closes its
+// file first.
+[[noreturn]] void fatalerror(pc::faultkind kind, const char* file, const std::string& message);

@@ -171,6 +171,11 @@ TEST(DrawingOutsideGraphics, EndsTheProgramWithTheGraphicsLayersMessage) {
               "\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n");
     EXPECT_EQ(code, 255);
     EXPECT_TRUE(unit::puts.empty());
+    // Told to the back end as well: without a terminal it is the only word
+    // the user gets.
+    ASSERT_EQ(unit::faults.size(), 1u);
+    EXPECT_EQ(unit::faults[0].kind, pc::faultkind::nographics);
+    EXPECT_EQ(unit::faults[0].message, "\r\nBGI Error: Graphics not initialized (use 'initgraph')\r\n\r\n");
 }
 
 // ---------------------------------------------------------------- mode

@@ -83,7 +83,7 @@ TEST(NamesFile, EachFaultHasItsMessageAndStopsBeforeAnythingElse) {
             dir.write("NAMES.PKW", c.names);
         sim::run r = sim::runkeys(dir, "x esc x");
         EXPECT_EQ(r.out, sim::loadingline(0) + c.message);
-        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.code, 1);
         EXPECT_EQ(sim::find(r.trace, "mode graphics"), r.trace.size());
     }
 }

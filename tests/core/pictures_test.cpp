@@ -145,7 +145,7 @@ TEST(PictureFiles, EachFaultHasItsMessageAfterItsDots) {
         c.change(p);
         sim::run r = runpictures(p);
         EXPECT_EQ(r.out, sim::loadingline(c.dots) + c.message);
-        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.code, 1);
         EXPECT_EQ(sim::find(r.trace, "mode graphics"), r.trace.size());
     }
 }

@@ -86,7 +86,7 @@ TEST(RoundsFile, EachFaultHasItsMessageAndStopsBeforeThePictures) {
         SCOPED_TRACE(c.what);
         sim::run r = runleague(c.teams, c.rounds, false);
         EXPECT_EQ(r.out, sim::loadingline(0) + c.message);
-        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.code, 1);
         EXPECT_EQ(sim::find(r.trace, "mode graphics"), r.trace.size());
     }
 }

@@ -14,6 +14,7 @@
 #include "fixtures.h"
 #include "league/league.h"
 #include "league/rules.h"
+#include "pc/graphics.h"
 #include "pc/runtime.h"
 #include "unitbackend.h"
 
@@ -269,3 +270,72 @@ TEST(FileNames, EachLoaderCannotOpenADirectoryButFindsAnyCase) {
     EXPECT_EQ(said.find("Could not"), std::string::npos) << said;
     EXPECT_EQ(said.find("Error"), std::string::npos) << said;
 }
+
+// ---------------------------------------------------------------- faults
+
+// Each fault the program reports ends it with exit code 1 and tells the back
+// end what it is about, with the very message it printed: the back end
+// chooses its advice (which folder, what to do) by it.
+TEST(Faults, EachEndsWithCodeOneAndTellsItsKindAndFile) {
+    using kind = pc::faultkind;
+    struct faultcase {
+        const char* what;
+        void (*change)(const fixture::folder& dir);
+        void (*run)();
+        kind expected;
+        const char* file;  // null: none
+    } const cases[] = {
+        {"no NAMES.PKW", [](const fixture::folder& dir) { dir.remove("NAMES.PKW"); }, loadnames, kind::missingfile,
+         "NAMES.PKW"},
+        {"a timer of 600", [](const fixture::folder& dir) { dir.write("NAMES.PKW", "600\n1\nA\nB\n"); }, loadnames,
+         kind::badfile, "NAMES.PKW"},
+        {"no teams (no memory)", [](const fixture::folder& dir) { dir.write("NAMES.PKW", "30\n0\n"); }, loadnames,
+         kind::badfile, "NAMES.PKW"},
+        {"no ROUNDS.PKW", [](const fixture::folder& dir) { dir.remove("ROUNDS.PKW"); },
+         [] { loadnames(), loadrounds(); }, kind::missingfile, "ROUNDS.PKW"},
+        {"a team number too large", [](const fixture::folder& dir) { dir.write("ROUNDS.PKW", "1\n1\n9\n"); },
+         [] { loadnames(), loadrounds(); }, kind::badfile, "ROUNDS.PKW"},
+        {"no rounds (no memory)", [](const fixture::folder& dir) { dir.write("ROUNDS.PKW", "0\n"); },
+         [] { loadnames(), loadrounds(); }, kind::badfile, "ROUNDS.PKW"},
+        {"no LIGHTS.PIC", [](const fixture::folder& dir) { dir.remove("LIGHTS.PIC"); }, loadpictures,
+         kind::missingfile, "LIGHTS.PIC"},
+        {"no LEDNUMS.PIC", [](const fixture::folder& dir) { dir.remove("LEDNUMS.PIC"); }, loadpictures,
+         kind::missingfile, "LEDNUMS.PIC"},
+        {"LIGHTS.PIC cut short", [](const fixture::folder& dir) { dir.write("LIGHTS.PIC", "\x10\x01"); },
+         loadpictures, kind::badfile, "LIGHTS.PIC"},
+        {"LEDNUMS.PIC cut short", [](const fixture::folder& dir) { dir.write("LEDNUMS.PIC", "\x10"); },
+         loadpictures, kind::badfile, "LEDNUMS.PIC"},
+        {"no EGA or VGA", [](const fixture::folder&) { unit::adapter = pc::CGA; }, initscreen, kind::nographics,
+         nullptr},
+    };
+    for (const faultcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit::reset();
+        fixture::folder dir;
+        fixture::writeleague(dir, 30, 2, 1);
+        c.change(dir);
+        auto before = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path);
+        testing::internal::CaptureStdout();
+        int code = -1;
+        try {
+            c.run();
+        } catch (const unit::exited& end) {
+            code = end.code;
+        }
+        std::string printed = testing::internal::GetCapturedStdout();
+        std::filesystem::current_path(before);
+        pc::farfreeall();
+        EXPECT_EQ(code, pc::faultexit);
+        ASSERT_EQ(unit::faults.size(), 1u);
+        const pc::startupfault& told = unit::faults[0];
+        EXPECT_EQ(told.kind, c.expected);
+        EXPECT_EQ(told.file ? std::string(told.file) : "(none)", c.file ? c.file : "(none)");
+        // The message is the last the program printed (after the progress
+        // dots of the pictures read before it).
+        EXPECT_FALSE(told.message.empty());
+        EXPECT_TRUE(printed.ends_with(told.message)) << printed;
+    }
+    unit::reset();
+}
+

@@ -78,7 +78,7 @@ TEST(Startup, OnlyAnEgaOrVgaIsAccepted) {
     for (const char* adapter : {"ega64", "egamono", "cga", "herc", "none"}) {
         sim::run r = sim::runkeys(dir, "x esc x", {"--adapter", adapter});
         EXPECT_EQ(r.out, sim::loadingline() + "\n\nError: Must have EGA or VGA!\n") << adapter;
-        EXPECT_EQ(r.code, 0) << adapter;
+        EXPECT_EQ(r.code, 1) << adapter;
         EXPECT_EQ(find(r.trace, "mode graphics"), r.trace.size()) << adapter;
         EXPECT_EQ(findprefix(r.trace, "put"), r.trace.size()) << adapter;
     }

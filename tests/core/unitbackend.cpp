@@ -11,23 +11,27 @@ bool& modeworks = nullpc::modeworks;
 int palettechanges = 0;
 int textmodes = 0;
 std::vector<putcall> puts;
+std::vector<pc::startupfault> faults;
 
 static void recordput(int x, int y, const uint8_t* block, bool drawn) { puts.push_back({x, y, block, drawn}); }
 static void recordpalette() { palettechanges++; }
 static void recordtextmode() { textmodes++; }
 [[noreturn]] static void throwexit(int code) { throw exited{code}; }
+static void recordfault(const pc::startupfault& fault) { faults.push_back(fault); }
 
 void reset() {
     nullpc::imageput = recordput;
     nullpc::palettechanged = recordpalette;
     nullpc::textmode = recordtextmode;
     nullpc::exit = throwexit;
+    nullpc::faultreported = recordfault;
     pc::closegraph();
     adapter = pc::VGA;
     modeworks = true;
     palettechanges = 0;
     textmodes = 0;
     puts.clear();
+    faults.clear();
 }
 
 void startgraphics() {

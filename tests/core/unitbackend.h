@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/runtime.h"
+
 namespace unit {
 
 struct exited {
@@ -22,6 +24,7 @@ extern bool& modeworks;       // whether setmode succeeds
 extern int palettechanges;    // palettechanged calls
 extern int textmodes;         // textmode calls
 extern std::vector<putcall> puts;
+extern std::vector<pc::startupfault> faults;  // told by the program before it ends
 
 // Back to a VGA in text mode, nothing recorded.
 void reset();

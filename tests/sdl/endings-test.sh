@@ -97,19 +97,21 @@ windowed() {
     checkwindowed "$how" "$code" "$hz" "$rate"
 }
 
-# A fatal error before the screen opens: the message, exit code 0, nothing
-# on stderr, no window, and no sound card opened (the card is opened only
-# after the first frame).
+# A fatal error before the screen opens: the message, exit code 1, on stderr
+# only the line that says where the league was looked for, no window, and no
+# sound card opened (the card is opened only after the first frame). No
+# message box: the test has no terminal, and would wait on it.
 startup() {
     local audio=$1 code
     (cd "$work/league" && exec env PICKWATCH_TRACE="$work/trace.log" SDL_AUDIODRIVER="$audio" \
-        SDL_DISKAUDIOFILE="$work/sound.raw" timeout -k 5 "$timeout_seconds" "$pickwatch" \
+        SDL_DISKAUDIOFILE="$work/sound.raw" PICKWATCH_MESSAGEBOX=0 timeout -k 5 "$timeout_seconds" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt")
     code=$?
-    [ "$code" -eq 0 ] || fail "exit code $code, expected 0"
+    [ "$code" -eq 1 ] || fail "exit code $code, expected 1"
     grep -qx "Could not open NAMES.PKW" "$work/out.txt" || fail "no message about NAMES.PKW"
-    [ -s "$work/err.txt" ] && fail "stderr is not empty"
-    [ "$(tail -n 1 "$work/trace.log" | cut -d' ' -f2-)" = "exit 0" ] ||
+    [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q "^pickwatch: no NAMES.PKW in " "$work/err.txt" ||
+        fail "stderr is not the one line of advice: $(cat "$work/err.txt")"
+    [ "$(tail -n 1 "$work/trace.log" | cut -d' ' -f2-)" = "exit 1" ] ||
         fail "the trace does not end with the program's own exit"
     grep -q " mode graphics" "$work/trace.log" && fail "a window was opened"
     [ -z "$(audiorate)" ] || fail "a sound card was opened for a program that ended before its screen"
@@ -144,5 +146,5 @@ sigterm        2 1 1   TERM             143  300
 sigquit        2 1 1   QUIT             131  300
 quitignored    2 1 1   ignoredQUIT      143  300
 closebutton    2 1 1   close            130  300
-noleague      45 1 1   startup-disk     0    -
+noleague      45 1 1   startup-disk     1    -
 CASES

@@ -4,6 +4,14 @@
 # Generous limits: a busy CI machine may be slow to start a window.
 timeout_seconds=${PICKWATCH_TEST_TIMEOUT:-60}
 
+# The program gets only the settings a test gives it: a PICKWATCH_ variable
+# of the caller's (the build scripts' PICKWATCH_JOBS, a setting of one's own)
+# would change what it does or draw its warning of a name it does not know.
+# The test itself may still read them.
+for name in $(env | cut -d= -f1 | grep -i '^pickwatch_[a-z0-9_]*$'); do
+    export -n "$name"
+done
+
 fail() {
     echo "FAIL: $*" >&2
     [ -n "${lastnote:-}" ] && echo "($lastnote)" >&2

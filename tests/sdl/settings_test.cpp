@@ -34,6 +34,7 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.mirrorport, -1);
     EXPECT_TRUE(got.journal);
     EXPECT_EQ(got.journalfile, "");
+    EXPECT_EQ(got.messagebox, box::noterminal);
     // An empty value is the same as none.
     got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
     EXPECT_EQ(got.scale, 0);
@@ -60,6 +61,8 @@ TEST(Settings, AllowedValues) {
         EXPECT_EQ(got.journal, on) << value;
         EXPECT_EQ(got.journalfile, file) << value;
     }
+    EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "0"}}).messagebox, box::never);
+    EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "1"}}).messagebox, box::always);
     got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
                     {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}, {"PICKWATCH_MARGIN", "0"}});
     EXPECT_FALSE(got.windowed);
@@ -83,6 +86,9 @@ TEST(Settings, MirrorPlaces) {
         {"[::1]:8080", 8080, "::1"},
         {"[fe80::1:2]:9000", 9000, "fe80::1:2"},
         {"[::ffff:10.0.0.1]:81", 81, "::ffff:10.0.0.1"},
+        // The view listens on IPv4 unless told an IPv6 address.
+        {"localhost:8080", 8080, "127.0.0.1"},
+        {"LocalHost:0", 0, "127.0.0.1"},
     };
     for (const auto& c : cases) {
         settings got = readwith({{"PICKWATCH_MIRROR", c.value}});
@@ -124,7 +130,11 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_MIRROR", "1.2.3:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "1.2.3.4.5:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "0127.0.0.1:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "localhost:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "localhost", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "localhost.:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR", "[localhost]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_MESSAGEBOX", "2", "use 0 or 1"},
+        {"PICKWATCH_MESSAGEBOX", "auto", "use 0 or 1"},
         {"PICKWATCH_MIRROR", "::1:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "[::1:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "[]:80", "ADDRESS:PORT"},
@@ -137,4 +147,64 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         EXPECT_EXIT(readwith({{c.name, c.value}}), testing::ExitedWithCode(2), message)
             << c.name << "=" << c.value;
     }
+}
+
+// A refusal is told first to the program's own way of ending, with the line
+// and the message box setting, which is read before every other setting so
+// that it holds for their refusals too.
+TEST(SettingsDeathTest, ARefusalIsToldWithTheMessageBoxSetting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto refuse = [](const std::string& line, const settings& sofar) {
+        std::fprintf(stderr, "told: %s (box %d)\n", line.c_str(), int(sofar.messagebox));
+        std::exit(7);
+    };
+    environment = {{"PICKWATCH_VOLUME", "loud"}, {"PICKWATCH_MESSAGEBOX", "0"}};
+    EXPECT_EXIT(readsettings(lookup, refuse), testing::ExitedWithCode(7),
+                "told: pickwatch: PICKWATCH_VOLUME=\"loud\" is not allowed: .* \\(box 1\\)");
+    // A way of ending that returns leaves the usual line and exit code.
+    environment = {{"PICKWATCH_SCALE", "0"}};
+    EXPECT_EXIT(readsettings(lookup, [](const std::string&, const settings&) {}), testing::ExitedWithCode(2),
+                "pickwatch: PICKWATCH_SCALE=\"0\" is not allowed");
+}
+
+// A PICKWATCH_ name the program does not read gets one line naming the
+// nearest setting; other variables, and the settings themselves, none.
+TEST(Settings, AnUnknownNameIsWarnedOfWithTheNearestSetting) {
+    struct namecase {
+        const char* name;
+        const char* nearest;  // "" for no warning
+    } const cases[] = {
+        {"PICKWATCH_WINDOW", "PICKWATCH_WINDOWED"},
+        {"PICKWATCH_WINDOWS", "PICKWATCH_WINDOWED"},
+        {"PICKWATCH_VOLUM", "PICKWATCH_VOLUME"},
+        {"PICKWATCH_MIROR", "PICKWATCH_MIRROR"},
+        {"PICKWATCH_SCALES", "PICKWATCH_SCALE"},
+        {"PICKWATCH_JOURNAL_FILE", "PICKWATCH_JOURNAL"},
+        {"PICKWATCH_MESSAGE_BOX", "PICKWATCH_MESSAGEBOX"},
+        {"pickwatch_windowed", "PICKWATCH_WINDOWED"},  // names have case on POSIX
+        {"Pickwatch_Trace", "PICKWATCH_TRACE"},
+        {"PICKWATCH_", "PICKWATCH_SCALE"},  // of two as near, the first of the table
+        {"PICKWATCH_WINDOWED", ""},
+        {"PICKWATCH", ""},
+        {"PICKWATCHER_SCALE", ""},
+        {"MY_PICKWATCH_SCALE", ""},
+        {"HOME", ""},
+        {"", ""},
+    };
+    for (const namecase& c : cases) {
+        std::vector<std::string> warnings = unknownsettings({c.name});
+        if (!*c.nearest) {
+            EXPECT_TRUE(warnings.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u) << c.name;
+        EXPECT_EQ(warnings[0], std::string("pickwatch: ") + c.name +
+                                   " is not a setting of Pickwatch, so it is ignored: did you mean " + c.nearest + "?");
+    }
+    // One line for each, in the environment's order; a byte a terminal
+    // would act on is shown as '?'.
+    std::vector<std::string> warnings = unknownsettings({"PICKWATCH_VOLUM", "PATH", "PICKWATCH_X\x1b[2J"});
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("PICKWATCH_VOLUM "), std::string::npos);
+    EXPECT_NE(warnings[1].find("PICKWATCH_X?[2J "), std::string::npos);
 }

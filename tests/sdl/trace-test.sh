@@ -18,7 +18,7 @@ sums=$(cat ./*.PKW ./*.PIC | md5sum)
 
 # trace value          what the refusal says
 while read -r value says <&3; do
-    env -u DISPLAY PICKWATCH_TRACE="$value" timeout 60 "$pickwatch" >"$work/out.txt" 2>"$work/err.txt"
+    env -u DISPLAY PICKWATCH_MESSAGEBOX=0 PICKWATCH_TRACE="$value" timeout 60 "$pickwatch" >"$work/out.txt" 2>"$work/err.txt"
     code=$?
     [ "$code" -eq 2 ] || fail "PICKWATCH_TRACE=$value: exit code $code, expected 2"
     [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q "cannot write the trace file .*$says" "$work/err.txt" ||
@@ -35,6 +35,6 @@ CASES
 [ "$(cat ./*.PKW ./*.PIC | md5sum)" = "$sums" ] || fail "a league file was changed"
 [ "$(cat "$work/target.txt")" = kept ] || fail "the link's target was written"
 rm ROUNDS.PKW hardlink.log
-env -u DISPLAY PICKWATCH_TRACE=ROUNDS.PKW timeout 60 "$pickwatch" >/dev/null 2>&1
+env -u DISPLAY PICKWATCH_MESSAGEBOX=0 PICKWATCH_TRACE=ROUNDS.PKW timeout 60 "$pickwatch" >/dev/null 2>&1
 [ -e ROUNDS.PKW ] && fail "a trace made a league file that was missing"
 echo "no trace wrote over a league file or through a link"

@@ -504,9 +504,9 @@ int runendings(const std::string& sim, const fs::path& base) {
         {"the last pick by Enter", names, rounds, "x +1 enter +1 enter +1 enter +1 enter +1 x", {}, 0, true, farewell},
         {"the last pick by time-out", oneteam, oneround, "x +1 space +8 x", {}, 0, true, farewell},
         {"a key typed during the last time-out", oneteam, oneround, "x +1 space +3.5 enter +8 x", {}, 0, true, farewell},
-        {"no NAMES.PKW", "", rounds, "x", {}, 0, false, "Could not open NAMES.PKW"},
-        {"a timer of 600", "600\n1\nA\nB\n", rounds, "x", {}, 0, false, "cannot be greater than 599"},
-        {"no EGA or VGA", names, rounds, "x", {"--adapter", "cga"}, 0, false, "Must have EGA or VGA"},
+        {"no NAMES.PKW", "", rounds, "x", {}, 1, false, "Could not open NAMES.PKW"},
+        {"a timer of 600", "600\n1\nA\nB\n", rounds, "x", {}, 1, false, "cannot be greater than 599"},
+        {"no EGA or VGA", names, rounds, "x", {"--adapter", "cga"}, 1, false, "Must have EGA or VGA"},
         {"no graphics mode", names, rounds, "x", {"--no-graphics-mode"}, 255, false, "Graphics not initialized"},
     };
     randomness random{7};

@@ -2,7 +2,8 @@
 # pickwatch.exe in a window under Wine: keys typed with xdotool, the window's
 # picture compared with the Linux simulator's screenshot after the same keys,
 # pixel for pixel, then the farewell text and the exit code compared with
-# the simulator's; then the live view and Ctrl+C in the console. Runs on a display of its own
+# the simulator's; then the live view, Ctrl+C in the console, and a fault at
+# start-up shown in a message box. Runs on a display of its own
 # (tests/sdl/xvfb.sh), in the Wine prefix that wine-env.sh sets up.
 #   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE|none WORKDIR
 set -u
@@ -10,7 +11,7 @@ exe=$(realpath "$1") sim=$2 fixture=$3 probe=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../sdl/lib.sh"
 . "$here/../sdl/window-draft.sh"
-need xdotool xwd convert compare identify wine
+need xdotool xwd xwininfo convert compare identify wine
 
 # The program as lib.sh starts it: the .exe under Wine, with no sound card.
 pickwatch=$work/pickwatch
@@ -66,3 +67,19 @@ expectexit 130
 grep -q " exit 130" "$work/trace.log" || fail "the trace does not end with exit 130"
 grep -q " window closed" "$work/trace.log" || fail "the window was not closed before the end"
 echo "pickwatch.exe: Ctrl+C in the console ends it with exit code 130"
+
+# A fault at start-up in a message box (asked for: whether Wine's console
+# counts as a terminal is Wine's own), which the program waits on; Return
+# closes it, and the program ends with the fault's exit code.
+mkdir -p "$work/empty"
+(cd "$work/empty" && exec env PICKWATCH_MESSAGEBOX=1 PICKWATCH_TRACE="$work/box.log" wine "$exe" </dev/null \
+    >"$work/out.txt" 2>"$work/err.txt") &
+pid=$!
+boxwindow() { box=$(xwininfo -root -tree | awk '/"Pickwatch": \(/ { print $1; exit }'); [ -n "$box" ]; }
+waitfor "the message box" boxwindow
+grep -q " message box$" "$work/box.log" || fail "the trace does not say a box was shown"
+xdotool windowfocus --sync "$box" && xdotool key Return || fail "could not close the box"
+expectexit 1
+grep -q "Could not open NAMES.PKW" "$work/out.txt" || fail "no message on stdout: $(cat "$work/out.txt")"
+grep -q "^pickwatch: no NAMES.PKW in " "$work/err.txt" || fail "no advice on stderr: $(cat "$work/err.txt")"
+echo "pickwatch.exe: a fault at start-up in a message box, then exit code 1"

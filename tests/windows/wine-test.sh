@@ -124,7 +124,7 @@ echo "pkwtool.exe writes the same pictures, PNGs and league files as pkwtool"
 
 # A trace that is no file on a disk is refused before anything starts.
 refusedtrace() {
-    (cd "$work/league" && env -u DISPLAY PICKWATCH_TRACE="$1" wine "$winbuild/pickwatch.exe" \
+    (cd "$work/league" && env -u DISPLAY PICKWATCH_MESSAGEBOX=0 PICKWATCH_TRACE="$1" wine "$winbuild/pickwatch.exe" \
         >"$work/out.txt" 2>"$work/err.txt")
     local code=$?
     [ $code -eq 2 ] || fail "PICKWATCH_TRACE=$1: exit code $code, expected 2"

@@ -21,6 +21,7 @@ void (*imageput)(int, int, const uint8_t*, bool) = nullptr;
 void (*palettechanged)() = nullptr;
 void (*textmode)() = nullptr;
 void (*exit)(int) = nullptr;
+void (*faultreported)(const pc::startupfault&) = nullptr;
 
 }  // namespace nullpc
 
@@ -50,6 +51,9 @@ void nosound() {}
 void delay(unsigned) {}
 void sleep(unsigned) {}
 int32_t time() { return 0; }
+void faultreported(const startupfault& fault) {
+    if (nullpc::faultreported) nullpc::faultreported(fault);
+}
 void exit(int code) {
     std::fflush(stdout);
     if (nullpc::exit) nullpc::exit(code);

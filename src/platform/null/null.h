@@ -6,6 +6,8 @@
 #pragma once
 #include <cstdint>
 
+#include "pc/runtime.h"
+
 namespace nullpc {
 
 extern int16_t adapter;   // what detectgraph finds (grNotDetected)
@@ -18,5 +20,7 @@ extern void (*textmode)();
 // Called by pc::exit before it ends the process; it may throw to return to
 // a harness instead.
 extern void (*exit)(int code);
+// Heard of a fault the program reports, before its pc::exit, when set.
+extern void (*faultreported)(const pc::startupfault& fault);
 
 }  // namespace nullpc

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/os.h"
 
@@ -86,8 +87,27 @@ struct quietstderr {
 };
 
 // The program's own line on stderr, once no library's set-up keeps it quiet.
+// Where stdout shares stderr's console or file, a line that stdout left
+// unfinished (the loading line and its dots) is ended first, on stderr, so
+// that the two never run together and stdout's text stays as it is.
 void complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void vcomplain(const char* format, va_list arguments);
+// The lines complained of so far, without their line ends.
+std::vector<std::string> complaints();
+// The console's line: left unfinished from the loading line on, until a
+// line end is written to stdout or a complaint ends it.
+void consolelineopened();
+void consolelineended();
+
+// ---------------------------------------------------------------- start-up (arguments.cpp, startupfaults.cpp)
+
+// --help and --version print and end the program; any other argument is
+// not allowed: the line that refuses it is returned (empty for none), to be
+// said once the settings say how.
+std::string readarguments(int argc, char** argv);
+// Ends the program before it starts, with exit code 2: the line on stderr,
+// and in a message box as chosen (settings not yet read count as unset).
+[[noreturn]] void refusestart(const std::string& line, const sdlsettings::settings& chosen);
 
 // ---------------------------------------------------------------- end
 

@@ -6,6 +6,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "control/control.h"
 #include "feed/feed.h"
@@ -36,6 +39,7 @@ void checksignals() {
     closeaudio();
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    consolelineended();
     complain("pickwatch: the display went away (%s); the draft clock has stopped\n", why);
     trace("display lost");
     trace("exit %d", lostdisplayexit);
@@ -45,9 +49,41 @@ void checksignals() {
 
 // ---------------------------------------------------------------- stderr
 
+// Complaints come from the writer and audio threads too.
+static std::mutex saying;
+static bool lineopen = false;
+static std::vector<std::string> said;
+
+void consolelineopened() {
+    std::lock_guard hold(saying);
+    lineopen = true;
+}
+void consolelineended() {
+    std::lock_guard hold(saying);
+    lineopen = false;
+}
+std::vector<std::string> complaints() {
+    std::lock_guard hold(saying);
+    return said;
+}
+
 void vcomplain(const char* format, va_list arguments) {
     waitforaudio();
-    std::vfprintf(stderr, format, arguments);
+    va_list measure;
+    va_copy(measure, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) return;
+    std::string text(size_t(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    text.pop_back();
+    std::lock_guard hold(saying);
+    std::fflush(stdout);
+    if (lineopen && sdlos::sameoutput()) std::fputc('\n', stderr);
+    lineopen = false;
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    said.push_back(text.substr(0, text.find_last_not_of('\n') + 1));
 }
 
 void complain(const char* format, ...) {
@@ -92,11 +128,15 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
 
 // ---------------------------------------------------------------- main
 
-int main() {
+int main(int argc, char** argv) {
     using namespace sdlback;
     startclock();
-    config = sdlsettings::readsettings(
-        [](const char* name) -> const char* { return std::getenv(name); });
+    std::string refusedargument = readarguments(argc, argv);
+    config = sdlsettings::readsettings([](const char* name) -> const char* { return std::getenv(name); },
+                                       refusestart);
+    if (!refusedargument.empty()) refusestart(refusedargument, config);
+    for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
+        complain("%s\n", warning.c_str());
     sdldesktop::beforestart();
     opentrace(config.trace);
     feed::start(feedsettings(config));
@@ -107,5 +147,6 @@ int main() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_Init(0);
     openaudio();
+    consolelineopened();  // the loading line comes first, and has no line end
     pickwatch::main();
 }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace sdlos {
 
@@ -24,6 +25,27 @@ void catchstops();
 // The exit code of the first stop noted, as a shell reports a program ended
 // by that signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT), or 0.
 int stoprequested();
+
+// From now on a stop from outside ends the program at once, as the system's
+// default does (one that was ignored at the start stays ignored): for a wait
+// that no noted stop can end, such as a message box.
+void stopsatonce();
+
+// ---------------------------------------------------------------- the console
+
+// Whether the program was started from a terminal: on POSIX standard input,
+// output or error is one; on Windows its console holds another process (the
+// shell) as well. Started from a desktop (a double-click, a desktop entry)
+// it has none, and nobody reads what it prints.
+bool hasterminal();
+
+// Whether standard output and standard error go to one place (a console, a
+// file), where a line on one would join an unfinished line on the other.
+bool sameoutput();
+
+// The names of the environment's variables; on Windows in capitals, as the
+// system reads them without case.
+std::vector<std::string> environmentnames();
 
 // ---------------------------------------------------------------- waiting
 

@@ -12,6 +12,8 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace sdlos {
 
 // ---------------------------------------------------------------- stops from outside
@@ -55,6 +57,14 @@ void catchstops() {
     }
 }
 
+void stopsatonce() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        if (now.sa_handler == notestop) std::signal(signal, SIG_DFL);
+    }
+}
+
 int stoprequested() {
     switch (caught) {
     case 0: return 0;
@@ -63,6 +73,25 @@ int stoprequested() {
     case SIGQUIT: return 131;
     default: return 130;
     }
+}
+
+// ---------------------------------------------------------------- the console
+
+bool hasterminal() { return isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO); }
+
+bool sameoutput() {
+    struct stat out {}, err {};
+    if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
+    return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+}
+
+std::vector<std::string> environmentnames() {
+    std::vector<std::string> names;
+    for (char** entry = environ; entry && *entry; entry++) {
+        std::string text = *entry;
+        names.push_back(text.substr(0, text.find('=')));
+    }
+    return names;
 }
 
 // ---------------------------------------------------------------- waiting

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace sdlos {
 
@@ -52,6 +53,51 @@ void catchstops() {
 }
 
 int stoprequested() { return caught.load(); }
+
+void stopsatonce() { SetConsoleCtrlHandler(notestop, FALSE); }
+
+// ---------------------------------------------------------------- the console
+
+// A console that Windows made for the program alone (a double-click in
+// Explorer) holds only it, and closes the moment it ends; one opened by a
+// shell holds the shell too. No console at all lists none.
+bool hasterminal() {
+    DWORD processes[2];
+    return GetConsoleProcessList(processes, 2) > 1;
+}
+
+static bool isconsole(HANDLE handle) {
+    DWORD mode;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+bool sameoutput() {
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE), err = GetStdHandle(STD_ERROR_HANDLE);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE || !out || !err) return false;
+    if (isconsole(out) && isconsole(err)) return true;
+    BY_HANDLE_FILE_INFORMATION one{}, other{};
+    return GetFileType(out) == FILE_TYPE_DISK && GetFileType(err) == FILE_TYPE_DISK &&
+           GetFileInformationByHandle(out, &one) && GetFileInformationByHandle(err, &other) &&
+           one.dwVolumeSerialNumber == other.dwVolumeSerialNumber && one.nFileIndexHigh == other.nFileIndexHigh &&
+           one.nFileIndexLow == other.nFileIndexLow;
+}
+
+// The block holds NAME=VALUE strings one after another, ended by an empty
+// one; the entries for the drives' folders begin with '=' and are no names.
+std::vector<std::string> environmentnames() {
+    std::vector<std::string> names;
+    char* block = GetEnvironmentStringsA();
+    if (!block) return names;
+    for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) {
+        if (*entry == '=') continue;
+        std::string name(entry, std::strcspn(entry, "="));
+        for (char& c : name)
+            if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        names.push_back(name);
+    }
+    FreeEnvironmentStringsA(block);
+    return names;
+}
 
 // ---------------------------------------------------------------- waiting
 

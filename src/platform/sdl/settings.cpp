@@ -1,6 +1,8 @@
 // Reading and checking the environment settings.
 #include "platform/sdl/settings.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,16 @@
 
 namespace sdlsettings {
 
-inline constexpr int usageerror = 2;
+// While the settings are read: whom to tell of a refusal, and what was read
+// before it.
+static refusal refusedhook = nullptr;
+static const settings* readsofar = nullptr;
 
 [[noreturn]] static void refuse(const char* name, const char* value, const char* allowed) {
-    std::fprintf(stderr, "pickwatch: %s=\"%s\" is not allowed: %s\n", name, value, allowed);
-    std::exit(usageerror);
+    std::string line = std::string("pickwatch: ") + name + "=\"" + value + "\" is not allowed: " + allowed;
+    if (refusedhook) refusedhook(line, *readsofar);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::exit(usageexit);
 }
 
 // A whole decimal number from low to high, with no sign, space or other
@@ -42,7 +49,16 @@ static bool flag(const char* name, const char* value) {
 // ---------------------------------------------------------------- the live view's place
 
 static constexpr const char* mirrorallowed =
-    "use a port from 1 to 65535 (0: any free one), or ADDRESS:PORT as in 127.0.0.1:8080 or [::1]:8080";
+    "use a port from 1 to 65535 (0: any free one), or ADDRESS:PORT as in 127.0.0.1:8080, localhost:8080 "
+    "or [::1]:8080";
+
+// The name every system gives its own loopback address.
+static bool islocalhost(std::string_view text) {
+    constexpr std::string_view localhost = "localhost";
+    return text.size() == localhost.size() &&
+           std::equal(text.begin(), text.end(), localhost.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
 
 // Four dotted decimal numbers of 0-255, each of one to three digits.
 static bool isipv4(std::string_view text) {
@@ -82,6 +98,8 @@ static void readmirror(const char* value, settings& chosen) {
         if (address.back() != ']' || !looksipv6(address.substr(1, address.size() - 2)))
             refuse("PICKWATCH_MIRROR", value, mirrorallowed);
         address = address.substr(1, address.size() - 2);
+    } else if (islocalhost(address)) {
+        address = "127.0.0.1";  // the view listens on IPv4 unless told an IPv6 address
     } else if (colon != std::string_view::npos && !isipv4(address)) {
         refuse("PICKWATCH_MIRROR", value, mirrorallowed);
     }
@@ -90,37 +108,124 @@ static void readmirror(const char* value, settings& chosen) {
     chosen.mirroraddress = std::string(address);
 }
 
+// ---------------------------------------------------------------- the settings
+
+static void readjournal(const char* value, settings& chosen) {
+    std::string text = value;
+    if (text.back() == '/')
+        refuse("PICKWATCH_JOURNAL", value, "use 0 (no journal), 1 (the state folder) or a file name");
+    chosen.journal = text != "0";
+    if (text != "0" && text != "1") chosen.journalfile = text;
+}
+
+static constexpr const char* messageboxname = "PICKWATCH_MESSAGEBOX";
+
+static void readmessagebox(const char* value, settings& chosen) {
+    chosen.messagebox = flag(messageboxname, value) ? box::always : box::never;
+}
+
+static constexpr std::array allrules = {
+    rule{"PICKWATCH_WINDOWED", "1: a resizable window instead of full screen", "0",
+         [](const char* value, settings& chosen) { chosen.windowed = flag("PICKWATCH_WINDOWED", value); }},
+    rule{"PICKWATCH_ASPECT", "0: square pixels instead of the EGA shape", "1",
+         [](const char* value, settings& chosen) { chosen.aspect = flag("PICKWATCH_ASPECT", value); }},
+    rule{"PICKWATCH_SCALE", "1-16: a window's starting size in multiples of 640x350", "the largest that fits",
+         [](const char* value, settings& chosen) {
+             chosen.scale = wholenumber("PICKWATCH_SCALE", value, 1, maxscale, "use a whole number from 1 to 16");
+         }},
+    rule{"PICKWATCH_DISPLAY", "0-63: the monitor (0 is the first)", "0",
+         [](const char* value, settings& chosen) {
+             chosen.display = wholenumber("PICKWATCH_DISPLAY", value, 0, maxdisplay,
+                                          "use a monitor number from 0 (the first) to 63");
+         }},
+    rule{"PICKWATCH_VOLUME", "0-100", "50",
+         [](const char* value, settings& chosen) {
+             chosen.volume =
+                 wholenumber("PICKWATCH_VOLUME", value, 0, 100, "use a whole number from 0 (silent) to 100");
+         }},
+    rule{"PICKWATCH_MARGIN", "0-10: percent of each edge left black, for TVs that crop the picture", "0",
+         [](const char* value, settings& chosen) {
+             chosen.margin = wholenumber("PICKWATCH_MARGIN", value, 0, sdlgeometry::maxmargin,
+                                         "use a whole number from 0 to 10 (percent of each edge)");
+         }},
+    rule{"PICKWATCH_TRACE", "FILE: one timestamped line per event (frames, keys, tones)", "none",
+         [](const char* value, settings& chosen) { chosen.trace = value; }},
+    rule{"PICKWATCH_MIRROR", "PORT or ADDRESS:PORT: the live view for phones and laptops (0: any free port)",
+         "off", readmirror},
+    rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
+    rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
+         readmessagebox},
+};
+const std::span<const rule> rules = allrules;
+
 // ---------------------------------------------------------------- reading
 
-settings readsettings(const char* (*lookup)(const char*)) {
+settings readsettings(const char* (*lookup)(const char*), refusal refused) {
     settings chosen;
-    auto given = [lookup](const char* name) {
-        const char* value = lookup(name);
-        return value && *value ? value : nullptr;
+    refusedhook = refused;
+    readsofar = &chosen;
+    auto readone = [lookup, &chosen](const rule& one) {
+        const char* value = lookup(one.name);
+        if (value && *value) one.read(value, chosen);
     };
-    if (auto value = given("PICKWATCH_WINDOWED")) chosen.windowed = flag("PICKWATCH_WINDOWED", value);
-    if (auto value = given("PICKWATCH_ASPECT")) chosen.aspect = flag("PICKWATCH_ASPECT", value);
-    if (auto value = given("PICKWATCH_SCALE"))
-        chosen.scale = wholenumber("PICKWATCH_SCALE", value, 1, maxscale,
-                                   "use a whole number from 1 to 16");
-    if (auto value = given("PICKWATCH_DISPLAY"))
-        chosen.display = wholenumber("PICKWATCH_DISPLAY", value, 0, maxdisplay,
-                                     "use a monitor number from 0 (the first) to 63");
-    if (auto value = given("PICKWATCH_VOLUME"))
-        chosen.volume = wholenumber("PICKWATCH_VOLUME", value, 0, 100,
-                                    "use a whole number from 0 (silent) to 100");
-    if (auto value = given("PICKWATCH_MARGIN"))
-        chosen.margin = wholenumber("PICKWATCH_MARGIN", value, 0, sdlgeometry::maxmargin,
-                                    "use a whole number from 0 to 10 (percent of each edge)");
-    if (auto value = given("PICKWATCH_TRACE")) chosen.trace = value;
-    if (auto value = given("PICKWATCH_MIRROR")) readmirror(value, chosen);
-    if (auto value = given("PICKWATCH_JOURNAL")) {
-        std::string text = value;
-        if (text.back() == '/') refuse("PICKWATCH_JOURNAL", value, "use 0 (no journal), 1 (the state folder) or a file name");
-        chosen.journal = text != "0";
-        if (text != "0" && text != "1") chosen.journalfile = text;
-    }
+    auto messagebox = std::find_if(rules.begin(), rules.end(),
+                                   [](const rule& one) { return std::string_view(one.name) == messageboxname; });
+    readone(*messagebox);
+    for (const rule& one : rules)
+        if (&one != &*messagebox) readone(one);
+    refusedhook = nullptr;
+    readsofar = nullptr;
     return chosen;
+}
+
+// ---------------------------------------------------------------- names that are none
+
+static char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
+
+// The edits (a letter put in, left out or changed) from one name to the
+// other, without case.
+static size_t distance(std::string_view from, std::string_view to) {
+    std::vector<size_t> row(to.size() + 1);
+    for (size_t j = 0; j <= to.size(); j++) row[j] = j;
+    for (size_t i = 1; i <= from.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= to.size(); j++) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (upper(from[i - 1]) != upper(to[j - 1]))});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+static const char* nearest(const std::string& name) {
+    const rule* best = &rules.front();
+    for (const rule& one : rules)
+        if (distance(name, one.name) < distance(name, best->name)) best = &one;
+    return best->name;
+}
+
+// A name is shown as it is, but for bytes a terminal would act on.
+static std::string printable(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return shown;
+}
+
+std::vector<std::string> unknownsettings(const std::vector<std::string>& names) {
+    constexpr std::string_view prefix = "PICKWATCH_";
+    std::vector<std::string> warnings;
+    for (const std::string& name : names) {
+        bool likeone = name.size() >= prefix.size() &&
+                       std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) { return a == upper(b); });
+        bool known = std::any_of(rules.begin(), rules.end(), [&name](const rule& one) { return name == one.name; });
+        if (likeone && !known)
+            warnings.push_back("pickwatch: " + printable(name) + " is not a setting of Pickwatch, so it is ignored: did you mean " +
+                               nearest(name) + "?");
+    }
+    return warnings;
 }
 
 }  // namespace sdlsettings

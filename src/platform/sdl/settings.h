@@ -1,8 +1,13 @@
 // The PICKWATCH_* environment settings of the SDL program.
 #pragma once
+#include <span>
 #include <string>
+#include <vector>
 
 namespace sdlsettings {
+
+// When a fault at start-up is also shown in a message box.
+enum class box { noterminal, never, always };
 
 struct settings {
     bool windowed = false;  // PICKWATCH_WINDOWED=1: a resizable window, not full screen
@@ -17,15 +22,39 @@ struct settings {
     std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
+    box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always
 };
 
 inline constexpr int maxscale = 16;
 inline constexpr int maxdisplay = 63;
 inline constexpr int maxport = 65535;
+// The exit code of a setting or an argument that is not allowed.
+inline constexpr int usageexit = 2;
+
+// One setting: its name, its values and its default in words (for --help),
+// and how a value that is given is read into the settings.
+struct rule {
+    const char* name;
+    const char* values;
+    const char* fallback;
+    void (*read)(const char* value, settings& chosen);
+};
+extern const std::span<const rule> rules;
+
+// Told of a value that is not allowed, with the line that says so and the
+// settings read before it, before the program ends with usageexit; it may
+// end the program itself.
+using refusal = void (*)(const std::string& line, const settings& sofar);
 
 // Reads each setting with lookup (getenv, or a table in a test). An unset or
 // empty setting keeps its default; a value that is not allowed ends the
-// program with a message on stderr and exit code 2, before anything starts.
-settings readsettings(const char* (*lookup)(const char*));
+// program with a line on stderr and exit code 2, before anything starts.
+// PICKWATCH_MESSAGEBOX is read first, so that it holds for the refusal of
+// any other.
+settings readsettings(const char* (*lookup)(const char*), refusal refused = nullptr);
+
+// One warning line for each name that begins as a setting does (PICKWATCH_,
+// in any case) but is none of them, naming the setting nearest to it.
+std::vector<std::string> unknownsettings(const std::vector<std::string>& names);
 
 }  // namespace sdlsettings

@@ -42,8 +42,7 @@ static bool isleaguefile(const std::filesystem::path& path) {
 }
 
 [[noreturn]] static void refusetrace(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "pickwatch: cannot write the trace file \"%s\": %s\n", path.c_str(), why.c_str());
-    std::exit(2);
+    refusestart("pickwatch: cannot write the trace file \"" + path + "\": " + why, config);
 }
 
 void opentrace(const std::string& path) {

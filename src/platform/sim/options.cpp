@@ -107,9 +107,10 @@ Trace lines:
     exit CODE                 the program ended with CODE
 
 Exit codes:
-  the program's own code, 2 for a usage error (nothing is run), 3 when the
-  simulator stopped the program after the script, 1 when a screenshot,
-  trace or sound file could not be written (after the run).
+  the program's own code (0 after the farewell, 1 after a fault it reports,
+  255 when the graphics mode cannot be set), 2 for a usage error (nothing is
+  run), 3 when the simulator stopped the program after the script, 1 when a
+  screenshot, trace or sound file could not be written (after the run).
 )";
 
 [[noreturn]] static void showhelp() {

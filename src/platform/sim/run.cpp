@@ -5,6 +5,10 @@
 
 namespace pc {
 
+// The simulator's standard output is the program's own: a fault is told
+// there, by its message, and nowhere else.
+void faultreported(const startupfault&) {}
+
 void exit(int code) {
     std::fflush(stdout);
     throw sim::programended{code};

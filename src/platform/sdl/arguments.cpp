@@ -1,0 +1,89 @@
+// The command line: pickwatch reads its league from the folder it starts in
+// and takes no arguments but those that ask about it.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/sdl/backend.h"
+
+namespace sdlback {
+
+static constexpr const char* helpintro =
+    "usage: pickwatch [--help | --version]\n"
+    "\n"
+    "Pickwatch is a full-screen pick clock for a league's live draft. Start it in\n"
+    "the league's folder: it reads NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC and LEDNUMS.PIC\n"
+    "there (pkwtool league new DIR makes them; pkwtool league check checks them).\n"
+    "It keeps a journal of the draft outside that folder: a draft that did not\n"
+    "finish is offered at the next start (Y resumes it, N starts afresh).\n"
+    "\n"
+    "Keys: any key ends the title screen; Space starts or stops the clock; Enter\n"
+    "moves to the next pick; R resets the clock; B goes back one pick; Esc ends the\n"
+    "draft (then any key returns to the console). Alt+Enter: full screen or a\n"
+    "window; Alt+M: sound off or on; Alt+Up, Alt+Down: the volume.\n"
+    "\n"
+    "Settings, from the environment (an unset or empty one keeps its default):\n";
+
+static constexpr const char* helpend =
+    "\n"
+    "Exit codes: 0 the draft ended; 1 a fault in the league's files, or no display\n"
+    "(the message says which); 2 a setting or an argument that is not allowed;\n"
+    "255 the graphics mode could not be set; 69 the display went away; 130 Ctrl+C\n"
+    "or the close button, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT.\n"
+    "\n"
+    "More in man pickwatch and in the user's guide: /usr/share/doc/pickwatch on\n"
+    "Debian, README.txt beside pickwatch.exe on Windows.\n";
+
+// One setting: its name, then its values and default in words, wrapped
+// within 79 columns beside it.
+static void showsetting(const sdlsettings::rule& one) {
+    constexpr size_t indent = 24, width = 79;
+    std::string words = std::string(one.values) + " (default: " + one.fallback + ")";
+    std::string line = "  " + std::string(one.name);
+    size_t start = 0;
+    while (start < words.size()) {
+        line.resize(indent, ' ');
+        size_t end = words.size();
+        if (indent + end - start > width) {
+            end = words.rfind(' ', start + width - indent);
+            if (end == std::string::npos || end <= start) end = words.size();
+        }
+        std::printf("%s%s\n", line.c_str(), words.substr(start, end - start).c_str());
+        line.clear();
+        start = end + 1;
+    }
+}
+
+[[noreturn]] static void showhelp() {
+    std::fputs(helpintro, stdout);
+    for (const sdlsettings::rule& one : sdlsettings::rules) showsetting(one);
+    std::fputs(helpend, stdout);
+    std::exit(0);
+}
+
+[[noreturn]] static void showversion() {
+    std::printf("pickwatch %s\n", PICKWATCH_VERSION);
+    std::exit(0);
+}
+
+// An argument is shown as it was typed, but for bytes a terminal would act on.
+static std::string shown(const char* argument) {
+    std::string text = argument;
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+std::string readarguments(int argc, char** argv) {
+    for (int i = 1; i < argc; i++) {
+        std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h") showhelp();
+        if (argument == "--version") showversion();
+        return "pickwatch: \"" + shown(argv[i]) +
+               "\" is not an argument pickwatch takes: start it in your league's folder, with no arguments "
+               "(pickwatch --help explains it)";
+    }
+    return "";
+}
+
+}  // namespace sdlback
