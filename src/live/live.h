@@ -37,6 +37,8 @@ std::string statejson(const draft::moment& moment, const char* clockdigits);
 
 // This machine's IPv4 addresses, numeric, loopback last.
 std::vector<std::string> machineaddresses();
+// Whether only this machine reaches the address: 127.x.x.x or ::1.
+bool loopback(const std::string& address);
 // "http://ADDRESS:PORT/", with brackets around an IPv6 address.
 std::string viewurl(const std::string& address, int port);
 
