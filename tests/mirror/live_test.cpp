@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -261,12 +262,13 @@ TEST_F(LiveView, TellsWhereToOpenIt) {
     EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
 }
 
-// A place the view cannot have: one line, and the draft goes on without the
-// view. Each case runs in a process of its own, where the view has not
-// opened yet.
-static void runwithout(const std::string& address, int port, const std::string& said) {
+// A draft whose view cannot open at the place given (or is given none, with
+// port -1): it says that line or nothing, traces no port, and the draft goes
+// on without the view. Each case runs in a process of its own, where the
+// view has not opened yet; it ends with 0 when all held.
+static void draftwithoutview(const std::string& address, int port, const std::string& said) {
     fillleague();
-    live::openat(address, port);
+    if (port >= 0) live::openat(address, port);
     tell(at(draft::phase::title, 0, 90), "130");
     tell(at(draft::phase::onclock, 0, 90, true), "130");
     draw(1);
@@ -276,6 +278,7 @@ static void runwithout(const std::string& address, int port, const std::string& 
     if (!said.empty()) expected.push_back(said);
     if (testhost::said() == expected && testhost::traced().empty()) std::exit(0);
     for (const std::string& line : testhost::said()) std::fprintf(stderr, "said: %s", line.c_str());
+    for (const std::string& line : testhost::traced()) std::fprintf(stderr, "traced: %s\n", line.c_str());
     std::exit(1);
 }
 
@@ -292,34 +295,30 @@ TEST(LiveViewPlace, OnePlaceThatCannotBeHad) {
     ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
     const std::string inuse = std::to_string(ntohs(address.sin_port));
 
+    // An address set aside for documentation that this machine does not have.
+    std::string elsewhere;
+    const std::vector<std::string> here = live::machineaddresses();
+    for (const char* one : {"203.0.113.1", "198.51.100.1", "192.0.2.1"})
+        if (elsewhere.empty() && std::find(here.begin(), here.end(), one) == here.end()) elsewhere = one;
+
     struct row {
-        const char* address;
-        std::string port, reason;
+        std::string address, port, reason;
     } const rows[] = {
         {"127.0.0.1", inuse, "the port is in use"},
-        {"192.0.2.1", "8080", "the address is not this machine's"},  // a documentation address
+        {elsewhere, "8080", "the address is not this machine's"},
         {"localhost", "8080", "the address is not one this machine can have"},
     };
     for (const row& r : rows) {
-        const std::string said = std::string("pickwatch-test: the live view cannot listen on http://") + r.address +
-                                 ":" + r.port + "/: " + r.reason + "; the draft goes on without it\n";
-        EXPECT_EXIT(runwithout(r.address, std::stoi(r.port), said), testing::ExitedWithCode(0), "") << r.address;
+        const std::string said = "pickwatch-test: the live view cannot listen on http://" + r.address + ":" + r.port +
+                                 "/: " + r.reason + "; the draft goes on without it\n";
+        EXPECT_EXIT(draftwithoutview(r.address, std::stoi(r.port), said), testing::ExitedWithCode(0), "") << r.address;
     }
     close(taken);
 }
 
 TEST(LiveViewPlace, NoPlaceGivenNoView) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fillleague();
-            tell(at(draft::phase::title, 0, 90), "130");
-            draw(1);
-            live::screenshown();
-            live::speakerchanged(440);
-            std::exit(testhost::said().empty() && testhost::traced().empty() ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(draftwithoutview("", -1, ""), testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- the state
