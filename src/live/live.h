@@ -1,15 +1,34 @@
-// The live view: a small read-only web server that shows the board and the
-// draft to phones and laptops on the network. The main thread only hands it
-// copies (the screen after each present, the draft's state after each change,
-// the speaker's tones); the server's own threads encode and send them, so no
-// viewer can make the clock wait.
+// The live view: a small read-only web server (libmicrohttpd) that shows
+// the board and the draft to phones and laptops on the network: the page
+// (/), the screen as a PNG (/screen.png), the draft's state as JSON
+// (/state.json) and a stream of their changes and the speaker's tones
+// (/events). It serves only copies that the main thread hands it, so no
+// request can change the draft and no viewer can make the clock wait.
+//
+// What feeds it, all on the main thread, through the feed (feed/feed.h):
+//   openat          from feed::start at start-up, before the league is read:
+//                   only where to listen; nothing opens yet.
+//   draftchanged    from feed::draftchanged, which the clock loop calls after
+//                   each change has been drawn (the title, a pick shown, the
+//                   clock started or stopped, a second counted, a time-out,
+//                   the end). The first one opens the view, once draftstate
+//                   holds the league; each one hands over the state.
+//   screenshown     from feed::screenshown, which the back end calls after
+//                   each present: pc::screen is what the room sees now.
+//   speakerchanged  from feed::speakerchanged, which the back end calls at
+//                   each sound(hz) and nosound (0).
+// Of the back end it uses only host.h: the clock for the tones' times, and
+// say and trace for its lines ("mirror PORT" in the trace once it listens).
+// The server's own threads, one a connection, encode the picture once for
+// all viewers and send it; the system's socket calls are in
+// sockets_posix.cpp or sockets_windows.cpp (sockets.h).
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "feed/feed.h"
+#include "draft/moment.h"
 
 namespace live {
 
@@ -37,6 +56,8 @@ std::string statejson(const draft::moment& moment, const char* clockdigits);
 
 // This machine's IPv4 addresses, numeric, loopback last.
 std::vector<std::string> machineaddresses();
+// Whether only this machine reaches the address: 127.x.x.x or ::1.
+bool loopback(const std::string& address);
 // "http://ADDRESS:PORT/", with brackets around an IPv6 address.
 std::string viewurl(const std::string& address, int port);
 

@@ -7,22 +7,11 @@
 // thread.
 #include <microhttpd.h>
 
-#ifdef _WIN32
-#include <winsock2.h>
-#include <ws2tcpip.h>
-#else
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,6 +24,7 @@
 #include "png/png.h"
 #include "feed/host.h"
 #include "live/live.h"
+#include "live/sockets.h"
 #include "pc/video.h"
 
 namespace live {
@@ -356,95 +346,30 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
 // ---------------------------------------------------------------- listening
 
 // The listening socket is made here, so that a port in use or not allowed
-// is reported in the program's own words; the server takes it over.
-namespace {
-struct place {
-    sockaddr_storage address{};
-    socklen_t length = 0;
-};
-}  // namespace
-
-static bool parseplace(const std::string& host, int port, place& out) {
-    auto* v4 = reinterpret_cast<sockaddr_in*>(&out.address);
-    auto* v6 = reinterpret_cast<sockaddr_in6*>(&out.address);
-    if (inet_pton(AF_INET, host.c_str(), &v4->sin_addr) == 1) {
-        v4->sin_family = AF_INET;
-        v4->sin_port = htons(uint16_t(port));
-        out.length = sizeof *v4;
-        return true;
-    }
-    if (inet_pton(AF_INET6, host.c_str(), &v6->sin6_addr) == 1) {
-        v6->sin6_family = AF_INET6;
-        v6->sin6_port = htons(uint16_t(port));
-        out.length = sizeof *v6;
-        return true;
-    }
-    return false;
-}
-
-#ifdef _WIN32
-using sockethandle = SOCKET;
-static constexpr sockethandle nosocket = INVALID_SOCKET;
-static void closesock(sockethandle sock) { closesocket(sock); }
-static int lasterror() { return WSAGetLastError(); }
-static const char* explain(int error) {
-    switch (error) {
-    case WSAEADDRINUSE: return "the port is in use";
-    case WSAEACCES: return "the port is not allowed to this user";
-    case WSAEADDRNOTAVAIL: return "the address is not this machine's";
-    default: return "the system refused it";
-    }
-}
-#else
-using sockethandle = int;
-static constexpr sockethandle nosocket = -1;
-static void closesock(sockethandle sock) { close(sock); }
-static int lasterror() { return errno; }
-static const char* explain(int error) {
-    switch (error) {
-    case EADDRINUSE: return "the port is in use";
-    case EACCES: return "the port is not allowed to this user (below 1024 it needs root)";
-    case EADDRNOTAVAIL:
-    case EINVAL: return "the address is not this machine's";
-    default: return std::strerror(error);
-    }
-}
-#endif
-
-// A listening socket at the place, or nosocket with the reason.
-static sockethandle listenat(const place& where, const char*& reason) {
-    sockethandle sock = socket(where.address.ss_family, SOCK_STREAM, IPPROTO_TCP);
-    if (sock == nosocket) {
-        reason = explain(lasterror());
-        return nosocket;
+// is reported in the program's own words; the server takes it over. A
+// listening socket at the place, or MHD_INVALID_SOCKET with the reason.
+static MHD_socket listenat(const sockets::place& where, const char*& reason) {
+    // Protocol 0: the family's stream protocol, TCP.
+    MHD_socket sock = socket(where.address.ss_family, SOCK_STREAM, 0);
+    if (sock == MHD_INVALID_SOCKET) {
+        reason = sockets::lastfailure();
+        return MHD_INVALID_SOCKET;
     }
     int yes = 1, buffer = sendbuffer;
-#ifdef _WIN32
-    setsockopt(sock, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
-#else
-    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes), sizeof yes);
-#endif
+    setsockopt(sock, SOL_SOCKET, sockets::reuseoption, reinterpret_cast<const char*>(&yes), sizeof yes);
     // Accepted connections take this size: a viewer that stops reading
     // fills it soon and is dropped.
     setsockopt(sock, SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&buffer), sizeof buffer);
     if (bind(sock, reinterpret_cast<const sockaddr*>(&where.address), where.length) != 0 ||
         listen(sock, listenbacklog) != 0) {
-        reason = explain(lasterror());
-        closesock(sock);
-        return nosocket;
+        reason = sockets::lastfailure();
+        sockets::close(sock);
+        return MHD_INVALID_SOCKET;
     }
     return sock;
 }
 
-static int boundport(sockethandle sock) {
-    sockaddr_storage address{};
-    socklen_t length = sizeof address;
-    if (getsockname(sock, reinterpret_cast<sockaddr*>(&address), &length) != 0) return -1;
-    if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
-    return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
-}
-
-static bool startserver(sockethandle sock) {
+static bool startserver(MHD_socket sock) {
     // One thread per connection: a viewer's stream waits in its own thread,
     // and a closed connection is cleaned up at once (the inter-thread signal).
     // Each connection's memory is bounded (a request's headers included),
@@ -456,8 +381,6 @@ static bool startserver(sockethandle sock) {
         MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_END);
     return daemon != nullptr;  // it runs until the program ends
 }
-
-static bool loopback(const std::string& address) { return address.rfind("127.", 0) == 0 || address == "::1"; }
 
 // A view on loopback addresses alone is for this machine, not the network.
 static void telladdresses(const std::string& address, int port) {
@@ -475,28 +398,25 @@ static int listenport = -1;
 
 // A place that cannot be had leaves the draft running without the view.
 static void openview() {
-#ifdef _WIN32
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-#endif
+    sockets::start();
     const std::string& address = listenaddress;
     const std::string host = address.empty() ? "0.0.0.0" : address;
     const std::string url = viewurl(host, listenport);
-    place where;
+    sockets::place where;
     const char* reason = "the address is not one this machine can have";
-    sockethandle sock = parseplace(host, listenport, where) ? listenat(where, reason) : nosocket;
-    if (sock != nosocket && !startserver(sock)) {
+    MHD_socket sock = sockets::parseplace(host, listenport, where) ? listenat(where, reason) : MHD_INVALID_SOCKET;
+    if (sock != MHD_INVALID_SOCKET && !startserver(sock)) {
         reason = "the web server did not start";
-        closesock(sock);
-        sock = nosocket;
+        sockets::close(sock);
+        sock = MHD_INVALID_SOCKET;
     }
-    if (sock == nosocket) {
+    if (sock == MHD_INVALID_SOCKET) {
         host::say("%s: the live view cannot listen on %s: %s; the draft goes on without it\n", host::programname,
                   url.c_str(), reason);
         return;
     }
     view.open = true;
-    int port = boundport(sock);
+    int port = sockets::boundport(sock);
     host::trace("mirror %d", port);
     telladdresses(address, port);
 }

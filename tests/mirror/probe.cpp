@@ -1,5 +1,5 @@
-// A small HTTP client for the live view's tests, on 127.0.0.1 only, every
-// wait bounded:
+// The live view's probe for the tests of the real program, on 127.0.0.1
+// only, every wait bounded (its HTTP client is client.h's):
 //   mirror-probe get PORT PATH [FILE]     status on stdout, body to FILE
 //   mirror-probe events PORT SECONDS      the stream's events, one a line
 //   mirror-probe load PORT PID            viewers, floods and faults; then
@@ -8,10 +8,6 @@
 //   mirror-probe watch PORT COUNT SECONDS [ARRIVALS]
 //                                         COUNT viewers reading everything;
 //                                         prints the viewers and bytes/s
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -31,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "client.h"
+
 using clocktime = std::chrono::steady_clock;
 
 static int port = 0;
@@ -49,68 +47,13 @@ static double since(clocktime::time_point start) {
 
 // ---------------------------------------------------------------- sockets
 
-static int connectview(int receivebuffer = 0) {
-    int sock = socket(AF_INET, SOCK_STREAM, 0);
-    if (sock < 0) return -1;
-    if (receivebuffer) setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receivebuffer, sizeof receivebuffer);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(uint16_t(port));
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(sock, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
-        close(sock);
-        return -1;
-    }
-    timeval limit{10, 0};
-    setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-    return sock;
-}
+using client::bodyof;
+using client::request;
+using client::sendall;
+using client::statusof;
 
-static bool sendall(int sock, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = send(sock, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// Reads until the connection closes, the limit of bytes, or 10 s of silence.
-static std::string readall(int sock, size_t limit = 4 << 20) {
-    std::string got;
-    char buffer[16384];
-    while (got.size() < limit) {
-        ssize_t n = recv(sock, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        got.append(buffer, size_t(n));
-    }
-    return got;
-}
-
-static int statusof(const std::string& response) {
-    if (response.compare(0, 9, "HTTP/1.1 ") != 0 || response.size() < 12) return 0;
-    return std::atoi(response.c_str() + 9);
-}
-
-static std::string bodyof(const std::string& response) {
-    size_t end = response.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : response.substr(end + 4);
-}
-
-static std::string request(const std::string& method, const std::string& path) {
-    return method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-}
-
-// One whole request and response on a fresh connection.
-static std::string exchange(const std::string& text) {
-    int sock = connectview();
-    if (sock < 0) return {};
-    std::string response = sendall(sock, text) ? readall(sock) : std::string();
-    close(sock);
-    return response;
-}
+static int connectview(int receivebuffer = 0) { return client::connectview(port, receivebuffer); }
+static std::string exchange(const std::string& text) { return client::exchange(port, text); }
 
 // ---------------------------------------------------------------- get and events
 

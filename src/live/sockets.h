@@ -1,0 +1,42 @@
+// The system's sockets as the live view needs them, one file per system
+// (sockets_posix.cpp, sockets_windows.cpp, picked by the build): only the
+// calls that differ between them. The listening socket's making and its
+// messages stay in server.cpp. microhttpd.h brings the system's socket
+// header (socket, bind, listen, setsockopt, sockaddr_storage) and MHD_socket.
+#pragma once
+#include <microhttpd.h>
+
+#include <string>
+#include <vector>
+
+namespace live::sockets {
+
+// Once, before the first socket is made.
+void start();
+void close(MHD_socket sock);
+
+// Why the socket call just made failed, in the words of the view's message:
+// "the port is in use", ...
+const char* lastfailure();
+
+// The SOL_SOCKET option a listening socket is set to 1 with, so that no
+// other program can share its port (each system's file says why this one).
+extern const int reuseoption;
+
+// An address and port as the system takes them.
+struct place {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+// A numeric IPv4 or IPv6 address and a port as a place; false when host is
+// no numeric address.
+bool parseplace(const std::string& host, int port, place& out);
+
+// The port a bound socket has, or -1.
+int boundport(MHD_socket sock);
+
+// The IPv4 addresses of the interfaces that are up, numeric, in the
+// system's order; empty when the system gives no list.
+std::vector<std::string> interfaceaddresses();
+
+}  // namespace live::sockets

@@ -1,0 +1,45 @@
+// The live view's sockets on POSIX systems (Linux, macOS, the BSDs).
+#include "live/sockets.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "live/inet.h"
+
+namespace live::sockets {
+
+void start() {}
+
+void close(MHD_socket sock) { ::close(sock); }
+
+const char* lastfailure() {
+    switch (errno) {
+    case EADDRINUSE: return "the port is in use";
+    case EACCES: return "the port is not allowed to this user (below 1024 it needs root)";
+    case EADDRNOTAVAIL:
+    case EINVAL: return "the address is not this machine's";
+    default: return std::strerror(errno);
+    }
+}
+
+// Lets a restarted program bind its port while the last run's connections
+// linger; another program listening on it still makes the bind fail.
+const int reuseoption = SO_REUSEADDR;
+
+std::vector<std::string> interfaceaddresses() {
+    std::vector<std::string> found;
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) return found;
+    for (ifaddrs* one = all; one; one = one->ifa_next)
+        if (one->ifa_addr && (one->ifa_flags & IFF_UP)) addipv4(found, one->ifa_addr);
+    freeifaddrs(all);
+    return found;
+}
+
+}  // namespace live::sockets

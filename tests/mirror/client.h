@@ -1,0 +1,28 @@
+// A small HTTP client for the live view's tests, on 127.0.0.1 only, every
+// wait bounded: mirror-probe and the tests of the live library share it.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace client {
+
+// A connection to 127.0.0.1:port whose reads and writes give up after 10 s
+// of silence, or -1; receivebuffer, when given, shrinks its receive window.
+int connectview(int port, int receivebuffer = 0);
+bool sendall(int sock, const std::string& data);
+// Reads until the connection closes, the limit of bytes, 10 s of silence,
+// or 30 s in all (an answer that never ends, such as a stream, is cut there).
+std::string readall(int sock, size_t limit = 4 << 20);
+
+// "METHOD PATH HTTP/1.1" with the connection closed after the answer.
+std::string request(const std::string& method, const std::string& path);
+// One whole request and response on a fresh connection; "" when none came.
+std::string exchange(int port, const std::string& text);
+
+int statusof(const std::string& response);  // 0 when it is no HTTP/1.1 answer
+std::string bodyof(const std::string& response);
+// A header's value in a response's head ("" when it has none); the name in
+// any case.
+std::string headerof(const std::string& response, const std::string& name);
+
+}  // namespace client

@@ -1,0 +1,535 @@
+// The live library over 127.0.0.1, without a display: the draft's moments
+// fed in as the clock loop feeds them, the screen and the speaker handed
+// over as a back end hands them, and what viewers read back: the state at
+// each phase, the picture, the stream's events, the viewer limit and the
+// requests refused. The view opens once in a process (at the draft's first
+// moment, as in the program), so each test leaves it as another can use it.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "client.h"
+#include "draft/draftstate.h"
+#include "live/live.h"
+#include "pc/video.h"
+#include "png/png.h"
+#include "testhost.h"
+
+using client::bodyof;
+using client::headerof;
+using client::statusof;
+
+// ---------------------------------------------------------------- a small league
+
+// Three teams, two rounds, 90 s a pick; the order turns in the second round.
+static teamrecord teams[3];
+static int16_t order[] = {1, 2, 3, 3, 2, 1};
+static constexpr int picks = 6;
+
+static teamrecord named(const char* upper, const char* lower) {
+    teamrecord record;
+    std::memset(record.text, ' ', sizeof record.text);
+    std::memcpy(record.text, upper, std::strlen(upper));
+    std::memcpy(record.text + formats::rowlength + 1, lower, std::strlen(lower));
+    record.text[formats::rowlength] = record.text[2 * formats::rowlength + 1] = '\0';
+    return record;
+}
+
+static void fillleague() {
+    teams[0] = named("NORTH", "STARS");
+    teams[1] = named("HAWKS", "");
+    teams[2] = named("RIVER", "CATS");
+    draftstate.teamnames = teams;
+    draftstate.pickorder = order;
+    draftstate.numteams = 3;
+    draftstate.numrounds = 2;
+    draftstate.timerseconds = 90;
+    pc::screen.palette = pc::defaultpalette;
+}
+
+static draft::moment at(draft::phase phase, int pick, int remaining, bool running = false, bool finished = false) {
+    draft::moment m;
+    m.phase = phase;
+    m.pickindex = int16_t(pick);
+    m.roundnumber = int16_t(std::min(pick, picks - 1) / 3 + 1);  // past the last pick, the last round
+    m.remaining = remaining;
+    m.running = running;
+    m.finished = finished;
+    return m;
+}
+
+// The clock loop's order: the face's digits drawn, then the moment told.
+static draft::moment lastmoment;
+static void tell(const draft::moment& moment, const char* digits) {
+    std::memcpy(draftstate.clockdigits, digits, 4);
+    lastmoment = moment;
+    live::draftchanged(moment);
+}
+
+static const std::string north = R"({"team":1,"name":"NORTH STARS","rows":["NORTH","STARS"]})";
+static const std::string hawks = R"({"team":2,"name":"HAWKS","rows":["HAWKS",""]})";
+static const std::string river = R"({"team":3,"name":"RIVER CATS","rows":["RIVER","CATS"]})";
+
+// ---------------------------------------------------------------- the stream
+
+static std::string unbase64(const std::string& text) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        size_t value = digits.find(c);
+        if (value == std::string::npos) return "(not base64)";
+        bits = bits << 6 | uint32_t(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += char((bits >> count) & 0xff);
+        }
+    }
+    return out;
+}
+
+struct event {
+    std::string name, data;  // name "" once the stream has ended
+};
+
+// A viewer's stream: the answer's head, then its chunks taken apart into
+// events. Every read waits 10 s at most, and the view sends a sign of life
+// every 5 s; a wait for one event gives up after 20 s of others.
+struct stream {
+    int sock = -1;
+    std::string head;     // the status line and the headers
+    std::string pending;  // bytes after the head, not yet taken apart
+    std::string text;     // the stream's text, not yet taken as events
+    bool ended = false;
+
+    explicit stream(int port) : sock(client::connectview(port)) {
+        if (sock < 0 || !client::sendall(sock, client::request("GET", "/events"))) {
+            ended = true;
+            return;
+        }
+        while (head.find("\r\n\r\n") == std::string::npos && readmore()) {}
+        size_t end = head.find("\r\n\r\n");
+        if (end == std::string::npos) return;
+        pending = head.substr(end + 4);
+        head.resize(end + 4);
+    }
+    ~stream() {
+        if (sock >= 0) close(sock);
+    }
+    stream(const stream&) = delete;
+    stream& operator=(const stream&) = delete;
+
+    bool readmore() {
+        char buffer[65536];
+        ssize_t n = sock < 0 ? 0 : recv(sock, buffer, sizeof buffer, 0);
+        if (n <= 0) return !(ended = true);
+        (head.find("\r\n\r\n") == std::string::npos ? head : pending).append(buffer, size_t(n));
+        return true;
+    }
+
+    // Moves whole chunks from pending to text; false at the last chunk.
+    bool unchunk() {
+        for (;;) {
+            size_t line = pending.find("\r\n");
+            if (line == std::string::npos) return true;
+            size_t size = std::strtoul(pending.c_str(), nullptr, 16);
+            if (size == 0) return false;
+            if (pending.size() < line + 2 + size + 2) return true;
+            text.append(pending, line + 2, size);
+            pending.erase(0, line + 2 + size + 2);
+        }
+    }
+
+    event next() {
+        for (;;) {
+            if (!unchunk()) ended = true;
+            size_t end = text.find("\n\n");
+            if (end != std::string::npos) {
+                std::string one = text.substr(0, end);
+                text.erase(0, end + 2);
+                size_t data = one.find("\ndata: ");
+                if (one.rfind("event: ", 0) != 0 || data == std::string::npos) return {"(malformed)", one};
+                return {one.substr(7, data - 7), one.substr(data + 7)};
+            }
+            if (ended || !readmore()) return {};
+        }
+    }
+
+    // The next event of that name whose data holds part, skipping others.
+    event until(const std::string& name, const std::string& part = "") {
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+            event got = next();
+            if (got.name.empty()) return got;
+            if (got.name == name && got.data.find(part) != std::string::npos) return got;
+        }
+        return {};
+    }
+};
+
+// ---------------------------------------------------------------- the view
+
+static int openview() {
+    fillleague();
+    live::openat("127.0.0.1", 0);
+    tell(at(draft::phase::title, 0, 90), "130");
+    return testhost::tracedport();
+}
+
+static int viewport() {
+    static const int port = openview();
+    return port;
+}
+
+static std::string get(const std::string& path, const char* method = "GET") {
+    return client::exchange(viewport(), client::request(method, path));
+}
+
+static int viewers(const std::string& state) {
+    size_t at = state.find("\"viewers\":");
+    return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + 10);
+}
+
+// Waits until the view counts that many streams. A stream that was closed
+// is let go once the view writes to it: each try tells the last moment
+// again, which every stream is sent.
+static bool countsviewers(int count) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < std::chrono::minutes(1)) {
+        if (viewers(bodyof(get("/state.json"))) == count) return true;
+        live::draftchanged(lastmoment);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class LiveView : public testing::Test {
+protected:
+    int port = 0;
+    void SetUp() override {
+        port = viewport();
+        ASSERT_GT(port, 0) << "the view traces the port it took";
+        ASSERT_TRUE(countsviewers(0)) << "the streams of an earlier test are let go";
+    }
+};
+
+// A picture on the screen, different for each seed, as a back end presents it.
+static void draw(int seed) {
+    for (int y = 0; y < pc::screenheight; y++)
+        for (int x = 0; x < pc::screenwidth; x++)
+            pc::screen.pixels[size_t(y) * pc::screenwidth + size_t(x)] = uint8_t((x / 8 + y / 5 + seed) % 16);
+}
+
+// The PNG holds the screen as it is now, each pixel in its palette's colour.
+static testing::AssertionResult showsscreen(const std::string& file) {
+    png::image picture;
+    std::string fault = png::decode({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, picture);
+    if (!fault.empty()) return testing::AssertionFailure() << "no PNG: " << fault;
+    if (picture.width != pc::screenwidth || picture.height != pc::screenheight)
+        return testing::AssertionFailure() << picture.width << "x" << picture.height;
+    for (size_t i = 0; i < pc::screen.pixels.size(); i++) {
+        uint32_t rgb = formats::egargb(pc::screen.palette[pc::screen.pixels[i]]);
+        uint32_t got = uint32_t(picture.rgb[3 * i]) << 16 | uint32_t(picture.rgb[3 * i + 1]) << 8 | picture.rgb[3 * i + 2];
+        if (got != rgb)
+            return testing::AssertionFailure() << "pixel " << i % pc::screenwidth << "," << i / pc::screenwidth
+                                               << " is " << std::hex << got << ", not " << rgb;
+    }
+    return testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST_F(LiveView, TellsWhereToOpenIt) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    EXPECT_EQ(testhost::said(), (std::vector<std::string>{
+                                    "pickwatch-test: the live view is on; open it on a phone or laptop on this network:\n",
+                                    "  " + url + "  (this machine only)\n"}));
+    EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
+}
+
+// A draft whose view cannot open at the place given (or is given none, with
+// port -1): it says that line or nothing, traces no port, and the draft goes
+// on without the view. Each case runs in a process of its own, where the
+// view has not opened yet; it ends with 0 when all held.
+static void draftwithoutview(const std::string& address, int port, const std::string& said) {
+    fillleague();
+    if (port >= 0) live::openat(address, port);
+    tell(at(draft::phase::title, 0, 90), "130");
+    tell(at(draft::phase::onclock, 0, 90, true), "130");
+    draw(1);
+    live::screenshown();
+    live::speakerchanged(440);
+    std::vector<std::string> expected;
+    if (!said.empty()) expected.push_back(said);
+    if (testhost::said() == expected && testhost::traced().empty()) std::exit(0);
+    for (const std::string& line : testhost::said()) std::fprintf(stderr, "said: %s", line.c_str());
+    for (const std::string& line : testhost::traced()) std::fprintf(stderr, "traced: %s\n", line.c_str());
+    std::exit(1);
+}
+
+TEST(LiveViewPlace, OnePlaceThatCannotBeHad) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // A port another program listens on.
+    int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_EQ(getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string inuse = std::to_string(ntohs(address.sin_port));
+
+    // An address set aside for documentation that this machine does not have.
+    std::string elsewhere;
+    const std::vector<std::string> here = live::machineaddresses();
+    for (const char* one : {"203.0.113.1", "198.51.100.1", "192.0.2.1"})
+        if (elsewhere.empty() && std::find(here.begin(), here.end(), one) == here.end()) elsewhere = one;
+
+    struct row {
+        std::string address, port, reason;
+    } const rows[] = {
+        {"127.0.0.1", inuse, "the port is in use"},
+        {elsewhere, "8080", "the address is not this machine's"},
+        {"localhost", "8080", "the address is not one this machine can have"},
+    };
+    for (const row& r : rows) {
+        const std::string said = "pickwatch-test: the live view cannot listen on http://" + r.address + ":" + r.port +
+                                 "/: " + r.reason + "; the draft goes on without it\n";
+        EXPECT_EXIT(draftwithoutview(r.address, std::stoi(r.port), said), testing::ExitedWithCode(0), "") << r.address;
+    }
+    close(taken);
+}
+
+TEST(LiveViewPlace, NoPlaceGivenNoView) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(draftwithoutview("", -1, ""), testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------- the state
+
+TEST_F(LiveView, StateAtEachPhase) {
+    using draft::phase;
+    struct row {
+        const char* what;
+        draft::moment moment;
+        const char* digits;
+        std::vector<std::string> holds;
+    } const rows[] = {
+        {"the title", at(phase::title, 0, 90), "130",
+         {R"({"phase":"title","running":false,"finished":false,"clock":"1:30","remaining":90,"seconds":90,)",
+          R"("pick":1,"picks":6,"round":1,"rounds":2,"inround":1,"teams":3,)", R"("onclock":null,)",
+          R"("ondeck":)" + north, R"("inhole":)" + hawks, R"("recent":[])"}},
+        {"the first pick, stopped", at(phase::onclock, 0, 90), "130",
+         {R"({"phase":"onclock","running":false,)", R"("onclock":)" + north, R"("ondeck":)" + hawks,
+          R"("inhole":)" + river}},
+        {"the second pick, running", at(phase::onclock, 1, 75, true), "115",
+         {R"({"phase":"onclock","running":true,"finished":false,"clock":"1:15","remaining":75,)",
+          R"("pick":2,)", R"("onclock":)" + hawks, R"("ondeck":)" + river, R"("inhole":)" + river,
+          R"("recent":[{"pick":1,"round":1,"team":)" + north + "}]"}},
+        {"a time-out in round 2", at(phase::timeout, 4, 0), "000",
+         {R"({"phase":"timeout","running":false,)", R"("clock":"0:00","remaining":0,)",
+          R"("pick":5,"picks":6,"round":2,"rounds":2,"inround":2,)", R"("onclock":)" + hawks,
+          R"("ondeck":)" + north, R"("inhole":null,)"}},
+        {"the end after the last pick", at(phase::over, 6, 90, false, true), "130",
+         {R"({"phase":"over","running":false,"finished":true,)", R"("pick":6,"picks":6,)", R"("onclock":null,)",
+          R"("ondeck":null,"inhole":null,)",
+          R"("recent":[{"pick":6,"round":2,"team":)" + north + R"(},{"pick":5,"round":2,"team":)" + hawks,
+          R"({"pick":2,"round":1,"team":)" + hawks + "}],"}},
+    };
+    for (const row& r : rows) {
+        tell(r.moment, r.digits);
+        // The state is a copy made at the moment: the face's next digits do
+        // not reach it before the next moment.
+        std::memcpy(draftstate.clockdigits, "999", 4);
+        std::string response = get("/state.json");
+        ASSERT_EQ(statusof(response), 200) << r.what;
+        EXPECT_EQ(headerof(response, "Content-Type"), "application/json") << r.what;
+        EXPECT_EQ(headerof(response, "Cache-Control"), "no-store") << r.what;
+        std::string state = bodyof(response);
+        for (const std::string& part : r.holds)
+            EXPECT_NE(state.find(part), std::string::npos) << r.what << ": " << part << "\n" << state;
+        EXPECT_EQ(state.substr(state.size() - std::min(state.size(), size_t(14))), ",\"viewers\":0}\n") << r.what;
+    }
+}
+
+// ---------------------------------------------------------------- the picture
+
+static png::image decoded(const std::string& file) {
+    png::image picture;
+    EXPECT_EQ(png::decode({reinterpret_cast<const uint8_t*>(file.data()), file.size()}, picture), "");
+    return picture;
+}
+
+// 0xRRGGBB of pixel (x, y).
+static uint32_t colourat(const png::image& picture, int x, int y) {
+    size_t at = (size_t(y) * picture.width + size_t(x)) * 3;
+    if (at + 2 >= picture.rgb.size()) return 0x1000000;
+    return uint32_t(picture.rgb[at]) << 16 | uint32_t(picture.rgb[at + 1]) << 8 | picture.rgb[at + 2];
+}
+
+TEST_F(LiveView, ScreenIsThePicturePresented) {
+    draw(3);
+    live::screenshown();
+    std::string response = get("/screen.png");
+    ASSERT_EQ(statusof(response), 200);
+    EXPECT_EQ(headerof(response, "Content-Type"), "image/png");
+    EXPECT_TRUE(showsscreen(bodyof(response)));
+    // (0,5) holds 4, red; (639,349) holds (79 + 69 + 3) % 16 = 7, light grey.
+    EXPECT_EQ(colourat(decoded(bodyof(response)), 0, 5), 0xaa0000u);
+    EXPECT_EQ(colourat(decoded(bodyof(response)), 639, 349), 0xaaaaaau);
+
+    // The palette alone changes: a new picture, in the new colours.
+    pc::screen.palette[4] = 63;
+    live::screenshown();
+    response = get("/screen.png");
+    EXPECT_TRUE(showsscreen(bodyof(response)));
+    EXPECT_EQ(colourat(decoded(bodyof(response)), 0, 5), 0xffffffu);
+    pc::screen.palette = pc::defaultpalette;
+
+    // Drawing that the window has not shown yet is not the view's picture.
+    live::screenshown();
+    const std::string shown = bodyof(get("/screen.png"));
+    draw(4);
+    EXPECT_EQ(bodyof(get("/screen.png")), shown);
+    live::screenshown();
+    EXPECT_TRUE(showsscreen(bodyof(get("/screen.png"))));
+}
+
+// ---------------------------------------------------------------- the stream
+
+TEST_F(LiveView, StreamFollowsTheDraft) {
+    tell(at(draft::phase::onclock, 0, 90), "130");
+    draw(5);
+    live::screenshown();
+    stream viewer(port);
+    ASSERT_EQ(statusof(viewer.head), 200);
+    EXPECT_EQ(headerof(viewer.head, "Content-Type"), "text/event-stream");
+    EXPECT_EQ(headerof(viewer.head, "Transfer-Encoding"), "chunked");
+
+    // A new viewer is given the draft and the board as they are.
+    event state = viewer.until("state");
+    ASSERT_EQ(state.data, live::statejson(lastmoment, "130"));
+    event screen = viewer.until("screen");
+    EXPECT_EQ(unbase64(screen.data), bodyof(get("/screen.png")));
+    EXPECT_TRUE(showsscreen(unbase64(screen.data)));
+
+    // A moment that drew nothing comes at once.
+    tell(at(draft::phase::onclock, 0, 89, true), "129");
+    ASSERT_EQ(viewer.until("state").data, live::statejson(lastmoment, "129"));
+
+    // A moment that drew comes with its picture once the window shows it.
+    draw(6);
+    tell(at(draft::phase::onclock, 1, 90), "130");
+    live::screenshown();
+    ASSERT_EQ(viewer.until("state", R"("pick":2,)").data, live::statejson(lastmoment, "130"));
+    EXPECT_TRUE(showsscreen(unbase64(viewer.until("screen").data)));
+
+    // The speaker's changes with the program's clock, in order; 0 Hz is silence.
+    testhost::clock = 12.25;
+    live::speakerchanged(880);
+    testhost::clock = 12.5;
+    live::speakerchanged(0);
+    ASSERT_EQ(viewer.until("tone", R"("time":12.250000)").data, R"({"time":12.250000,"hz":880})");
+    EXPECT_EQ(viewer.until("tone").data, R"({"time":12.500000,"hz":0})");
+}
+
+// A viewer that comes late, or lags, is given the last 64 tones, never an
+// endless queue; then the state and the board.
+TEST_F(LiveView, ALateViewerGetsTheLastTones) {
+    for (unsigned hz = 1000; hz < 1100; hz++) {
+        testhost::clock = hz / 100.0;
+        live::speakerchanged(hz);
+    }
+    stream viewer(port);
+    ASSERT_EQ(statusof(viewer.head), 200);
+    for (unsigned hz = 1036; hz < 1100; hz++) {
+        event tone = viewer.next();
+        char expected[64];
+        std::snprintf(expected, sizeof expected, R"({"time":%.6f,"hz":%u})", hz / 100.0, hz);
+        ASSERT_EQ(tone.name, "tone");
+        ASSERT_EQ(tone.data, expected);
+    }
+    EXPECT_EQ(viewer.next().name, "state");
+    EXPECT_EQ(viewer.next().name, "screen");
+}
+
+// ---------------------------------------------------------------- limits and refusals
+
+TEST_F(LiveView, SixtyFourViewersAtOnce) {
+    std::vector<std::unique_ptr<stream>> watching;
+    for (int i = 0; i < live::maxviewers; i++) {
+        watching.push_back(std::make_unique<stream>(port));
+        ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1;
+    }
+    stream refused(port);
+    EXPECT_EQ(statusof(refused.head), 503);
+    EXPECT_EQ(refused.pending + client::readall(refused.sock),
+              "Too many viewers: the live view takes 64 at once. Try again later.\n");
+    // The short requests still have their places; HEAD takes none.
+    EXPECT_EQ(viewers(bodyof(get("/state.json"))), 64);
+    std::string head = get("/events", "HEAD");
+    EXPECT_EQ(statusof(head), 200);
+    EXPECT_EQ(bodyof(head), "");
+    EXPECT_EQ(statusof(get("/screen.png")), 200);
+
+    // One leaves: its place is free again for the next.
+    watching.pop_back();
+    ASSERT_TRUE(countsviewers(63));
+    watching.push_back(std::make_unique<stream>(port));
+    EXPECT_EQ(statusof(watching.back()->head), 200);
+    EXPECT_EQ(statusof(stream(port).head), 503);
+
+    // Every viewer is still sent each change.
+    tell(at(draft::phase::onclock, 2, 90), "130");
+    for (auto& one : watching) ASSERT_NE(one->until("state", R"("pick":3,)").name, "");
+    watching.clear();
+    EXPECT_TRUE(countsviewers(0));
+}
+
+TEST_F(LiveView, AnswersAndRefusals) {
+    const std::string notfound = "Not found: the live view has /, /screen.png, /state.json and /events.\n";
+    const std::string notallowed = "The live view only shows the draft: use GET or HEAD.\n";
+    struct row {
+        const char *method, *path;
+        int status;
+        std::string type, body;
+    } const rows[] = {
+        {"GET", "/", 200, "text/html; charset=utf-8", std::string(live::page, live::pagesize)},
+        {"HEAD", "/", 200, "text/html; charset=utf-8", ""},
+        {"HEAD", "/state.json", 200, "application/json", ""},
+        {"HEAD", "/screen.png", 200, "image/png", ""},
+        {"GET", "/index.html", 404, "text/plain; charset=utf-8", notfound},
+        {"GET", "/state.json/", 404, "text/plain; charset=utf-8", notfound},
+        {"GET", "/Screen.png", 404, "text/plain; charset=utf-8", notfound},
+        {"POST", "/state.json", 405, "text/plain; charset=utf-8", notallowed},
+        {"PUT", "/", 405, "text/plain; charset=utf-8", notallowed},
+        {"DELETE", "/events", 405, "text/plain; charset=utf-8", notallowed},
+        {"OPTIONS", "/", 405, "text/plain; charset=utf-8", notallowed},
+    };
+    for (const row& r : rows) {
+        std::string response = get(r.path, r.method);
+        std::string what = std::string(r.method) + " " + r.path;
+        EXPECT_EQ(statusof(response), r.status) << what;
+        EXPECT_EQ(headerof(response, "Content-Type"), r.type) << what;
+        EXPECT_EQ(headerof(response, "X-Content-Type-Options"), "nosniff") << what;
+        EXPECT_EQ(headerof(response, "Cache-Control"), "no-store") << what;
+        EXPECT_EQ(headerof(response, "Allow"), r.status == 405 ? "GET, HEAD" : "") << what;
+        EXPECT_EQ(bodyof(response), r.body) << what;
+    }
+}
