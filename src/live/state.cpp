@@ -97,7 +97,9 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     // After the last pick the index has run one past the end: the pick shown
     // is the last one made.
     const int32_t pick = moment.pickindex < picks ? moment.pickindex : picks - 1;
-    const bool title = moment.phase == draft::phase::title;
+    // On the title and the resume offer no team is on the clock yet: the
+    // pick shown is the next to go on it.
+    const bool waiting = moment.phase == draft::phase::title || moment.phase == draft::phase::offer;
     const bool over = moment.phase == draft::phase::over;
     std::string out = "{";
     addfield(out, "phase");
@@ -114,9 +116,8 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     addnumber(out, "rounds", draftstate.numrounds);
     addnumber(out, "inround", pick % draftstate.numteams + 1);
     addnumber(out, "teams", draftstate.numteams);
-    // The title shows no team: the first pick is the next to go on the clock.
-    const int32_t next = title ? pick : pick + 1;
-    addteam(out, "onclock", title || over ? -1 : pick);
+    const int32_t next = waiting ? pick : pick + 1;
+    addteam(out, "onclock", waiting || over ? -1 : pick);
     addteam(out, "ondeck", over ? -1 : next);
     addteam(out, "inhole", over ? -1 : next + 1);
     addfield(out, "recent");
