@@ -27,18 +27,13 @@ void draftchanged(const draft::moment& moment) {
     live::draftchanged(moment);
 }
 
-// A team's name in words: its two board rows without the spaces that
-// centre them, one after the other.
+// A team's name in words: its two name lines, one after the other.
 static std::string teamwords(int16_t team) {
     std::string words;
     for (int row = 0; row < 2; row++) {
-        std::string_view text(draftstate.teamnames[team - 1].text + (formats::rowlength + 1) * row, formats::rowlength);
-        text = text.substr(0, text.find('\0'));
-        size_t first = text.find_first_not_of(' ');
-        if (first == std::string_view::npos) continue;
-        text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-        if (!words.empty()) words += ' ';
-        words += text;
+        std::string_view line = formats::namerow(draftstate.teamnames[team - 1], row);
+        if (!words.empty() && !line.empty()) words += ' ';
+        words += line;
     }
     return words;
 }

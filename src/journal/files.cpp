@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,25 +72,14 @@ std::string makefolder(const std::string& folder) {
 
 // ---------------------------------------------------------------- the league's files
 
-static bool sameletters(std::string_view a, std::string_view b) {
-    auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return upper(x) == upper(y);
-           });
-}
-
-static bool leaguename(const std::string& name) {
-    return std::any_of(formats::filename::all.begin(), formats::filename::all.end(),
-                       [&](const char* file) { return sameletters(name, file); });
-}
-
 bool isleaguefile(const std::string& path) {
     namespace fs = std::filesystem;
-    if (leaguename(fs::path(path).filename().string())) return true;
+    if (formats::filename::isleague(fs::path(path).filename().string())) return true;
     std::error_code error;
     for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
         std::error_code unlike;
-        if (leaguename(entry->path().filename().string()) && fs::equivalent(entry->path(), path, unlike))
+        if (formats::filename::isleague(entry->path().filename().string()) &&
+            fs::equivalent(entry->path(), path, unlike))
             return true;
     }
     return false;

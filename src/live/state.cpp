@@ -46,15 +46,6 @@ static void addflag(std::string& out, const char* name, bool value) {
 
 // ---------------------------------------------------------------- teams
 
-// One board row of a team record without the spaces that centre it.
-static std::string_view boardrow(const teamrecord& record, int row) {
-    std::string_view text(record.text + (formats::rowlength + 1) * row, formats::rowlength);
-    text = text.substr(0, text.find('\0'));
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 static int32_t pickcount() { return int32_t(draftstate.numteams) * draftstate.numrounds; }
 
 // {"team":T,"name":"UPPER LOWER","rows":["UPPER","LOWER"]} for a pick, or
@@ -67,7 +58,7 @@ static void addteam(std::string& out, const char* name, int32_t pick) {
     }
     int team = draftstate.pickorder[pick];
     const teamrecord& record = draftstate.teamnames[team - 1];
-    std::string_view upper = boardrow(record, 0), lower = boardrow(record, 1);
+    std::string_view upper = formats::namerow(record, 0), lower = formats::namerow(record, 1);
     std::string both(upper);
     if (!upper.empty() && !lower.empty()) both += ' ';
     both += lower;
