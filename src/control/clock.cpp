@@ -184,25 +184,44 @@ static void titlescreen() {
 
 // ---------------------------------------------------------------- resuming a draft
 
-// RESUME DRAFT over the pick's place in its round, and the round on the
-// bottom row; the face keeps the title's full time.
-static void showoffer(const draft::moment& at) {
+// The offer's upper board takes turns between what is offered (RESUME
+// DRAFT over the pick's place in its round) and the keys that answer it,
+// each for this many seconds; the round on the bottom row and the seconds
+// that were left on the face stay.
+inline constexpr int32_t offerturn = 2;
+
+static void showofferrows(const draft::moment& at, bool keys) {
     char text[28] = {};
     char pick[formats::namelimit + 1];
     std::snprintf(pick, sizeof pick, "PICK %d", int(at.pickindex % draftstate.numteams) + 1);
-    formats::centrename(text, "RESUME DRAFT");
-    formats::centrename(text + 14, pick);
+    formats::centrename(text, keys ? "Y: RESUME" : "RESUME DRAFT");
+    formats::centrename(text + 14, keys ? "N: START OVER" : pick);
     showlights(2, text);
+}
+
+static void showoffer(const draft::moment& at) {
+    showofferrows(at, false);
     loop.roundnumber = int16_t(at.pickindex / draftstate.numteams + 1);
     showround();
+    showclock(draftstate.clockdigits, at.remaining);
+    draft::moment offered = at;
+    offered.phase = draft::phase::offer;
+    feed::draftchanged(offered);
 }
 
 enum class answer { resume, afresh };
 
 // Y or N; every other key does nothing, and Esc ends the program.
-static answer readanswer() {
+static answer readanswer(const draft::moment& at) {
+    bool keys = false;
+    int32_t turned = pc::time();
     for (;;) {
         while (!pc::kbhit()) {
+            int32_t now = pc::time();
+            if (now - turned < offerturn) continue;
+            turned = now;
+            keys = !keys;
+            showofferrows(at, keys);
         }
         switch (pc::getch()) {
         case 'Y': case 'y': return answer::resume;
@@ -220,7 +239,7 @@ static answer readanswer() {
 // A draft that an earlier run left unfinished is offered once the title
 // screen's key is read. Resumed, it goes on at that pick with the seconds
 // that were left, the clock stopped; otherwise the draft starts at its
-// first pick, as it always does.
+// first pick at full time, as it always does.
 static void offerresume() {
     draft::league shape;
     shape.numteams = draftstate.numteams;
@@ -229,19 +248,19 @@ static void offerresume() {
     shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
     std::optional<draft::moment> kept = feed::draftresume(shape);
     bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
-                kept->remaining >= 1 && kept->remaining <= formats::maxtimer;
+                kept->remaining >= 1 && kept->remaining <= draftstate.timerseconds;
     if (!fits) return;
     showoffer(*kept);
-    bool resume = readanswer() == answer::resume;
+    bool resume = readanswer(*kept) == answer::resume;
     feed::draftresumechosen(resume);
     if (resume) {
         loop.pickindex = kept->pickindex;
         loop.roundnumber = int16_t(loop.pickindex / draftstate.numteams + 1);
         loop.remaining = kept->remaining;
-        showclock(draftstate.clockdigits, loop.remaining);
     } else {
         loop.roundnumber = 1;
     }
+    showclock(draftstate.clockdigits, loop.remaining);
 }
 
 // ---------------------------------------------------------------- runclock

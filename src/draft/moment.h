@@ -12,6 +12,7 @@ enum class phase : uint8_t {
     onclock,  // a pick is on the clock, running or stopped
     timeout,  // the pick's time ran out: the tone, then TIME'S UP!!
     over,     // GOODBYE: ended by Esc, or after the last pick
+    offer,    // a kept draft is offered to resume: Y or N
 };
 
 // The phase as the trace and the live view's state name it.
@@ -21,6 +22,7 @@ constexpr const char* phasename(phase of) {
     case phase::onclock: return "onclock";
     case phase::timeout: return "timeout";
     case phase::over: return "over";
+    case phase::offer: return "offer";
     }
     return "over";
 }

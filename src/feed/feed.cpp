@@ -3,16 +3,20 @@
 // room's screen and speaker reach the live view.
 #include "feed/feed.h"
 
+#include <string_view>
+
+#include "draft/draftstate.h"
 #include "feed/host.h"
-#include "journal/journal.h"
 #include "live/live.h"
 
 namespace feed {
 
-void start(const settings& given) {
+journal::started start(const settings& given) {
+    journal::started how = journal::started::keeping;
     if (given.journal != journalplace::none)
-        journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable);
-    if (given.liveport >= 0) live::openat(given.liveaddress, given.liveport);
+        how = journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable);
+    if (how == journal::started::keeping && given.liveport >= 0) live::openat(given.liveaddress, given.liveport);
+    return how;
 }
 
 void finish() { journal::finishrun(); }
@@ -23,7 +27,25 @@ void draftchanged(const draft::moment& moment) {
     live::draftchanged(moment);
 }
 
-std::optional<draft::moment> draftresume(const draft::league& league) { return journal::offerrun(league); }
+// A team's name in words: its two name lines, one after the other.
+static std::string teamwords(int16_t team) {
+    std::string words;
+    for (int row = 0; row < 2; row++) {
+        std::string_view line = formats::namerow(draftstate.teamnames[team - 1], row);
+        if (!words.empty() && !line.empty()) words += ' ';
+        words += line;
+    }
+    return words;
+}
+
+std::optional<draft::moment> draftresume(const draft::league& league) {
+    std::optional<journal::offered> kept = journal::offerrun(league);
+    if (!kept) return std::nullopt;
+    std::string line = journal::offermessage(*kept, league.numteams, teamwords(league.pickorder[kept->at.pickindex]),
+                                             host::timetext(kept->keptat));
+    host::say("%s: %s\n", host::programname, line.c_str());
+    return kept->at;
+}
 
 void draftresumechosen(bool resume) { journal::answerrun(resume); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "draft/moment.h"
+#include "journal/journal.h"
 
 namespace feed {
 
@@ -30,8 +31,13 @@ struct settings {
 };
 
 // At start-up, before the league is read: where the journal lives, and
-// whether it can be written at all, said at once.
-void start(const settings& given);
+// whether it can be written at all, said at once. Locked (another program
+// runs this league) and refused (the file named is not one a journal may
+// be written over) are said too; the back end then ends the program, with
+// these codes, before it takes the screen.
+journal::started start(const settings& given);
+inline constexpr int leaguelockedexit = 75;  // sysexits' EX_TEMPFAIL: try again once the other has ended
+inline constexpr int journalrefusedexit = 2; // as any setting that is not allowed
 // At the end of the program: the journal's last moment written, waiting at
 // most two seconds for the disk.
 void finish();
@@ -44,7 +50,8 @@ void draftchanged(const draft::moment& moment);
 
 // Asked once, when the title screen's key has been read: the moment of an
 // unfinished draft of this league kept from an earlier run, to offer to
-// resume (phase onclock, clock stopped), or nothing.
+// resume (phase onclock, clock stopped), or nothing. The offer is said in
+// words on stderr too.
 std::optional<draft::moment> draftresume(const draft::league& league);
 // The operator's answer to the offer: true to go on from that moment,
 // false to start at the first pick.

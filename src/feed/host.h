@@ -3,6 +3,7 @@
 // from any thread.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace host {
 
@@ -15,6 +16,9 @@ double elapsed();
 // A moment's time for the journal in milliseconds: the time of day on a
 // real clock, the virtual clock's time in the simulator.
 int64_t momenttime();
+// A moment's time in words for a console line: the time of day and the
+// date on a real clock, the virtual clock's time of day in the simulator.
+std::string timetext(int64_t momentms);
 
 // Text of the program's own on stderr, once no library keeps stderr quiet.
 void say(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -34,4 +34,12 @@ void centrename(char* row, const char* name) {
     std::strncat(row, blankline, rowlength - (left + len));
 }
 
+std::string_view namerow(const teamrecord& record, int row) {
+    std::string_view text(record.text + (rowlength + 1) * row, rowlength);
+    text = text.substr(0, text.find('\0'));
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace formats

@@ -2,6 +2,7 @@
 // file, the picture files and the board itself.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace formats {
 
@@ -38,5 +39,9 @@ int firstrefused(const char* text);
 // Writes a name of up to 13 characters centred into a zero-filled 14-byte
 // row: 7 - ceil(len/2) spaces before it, the rest after it.
 void centrename(char* row, const char* name);
+
+// Row 0 or 1 of a team's record as its name line: without the spaces that
+// centre it.
+std::string_view namerow(const teamrecord& record, int row);
 
 }  // namespace formats

@@ -1,16 +1,19 @@
-// Where journals live, their names, setting one aside, and appending to one.
+// Where journals live, their names, setting one aside, holding one, and
+// appending to one.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
+#include "formats/files.h"
 #include "journal/journal.h"
 #include "journal/system.h"
-
 
 namespace journal {
 
@@ -53,6 +56,13 @@ std::string filename(const std::string& leaguefolder) {
     return (name.empty() ? "" : name + "-") + hash + ".journal";
 }
 
+std::string foldernote(const std::string& journalpath) {
+    static constexpr std::string_view ending = ".journal";
+    std::string_view path = journalpath;
+    if (path.ends_with(ending)) path.remove_suffix(ending.size());
+    return std::string(path) + ".folder";
+}
+
 std::string makefolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -60,15 +70,31 @@ std::string makefolder(const std::string& folder) {
     return "";
 }
 
+// ---------------------------------------------------------------- the league's files
+
+bool isleaguefile(const std::string& path) {
+    namespace fs = std::filesystem;
+    if (formats::filename::isleague(fs::path(path).filename().string())) return true;
+    std::error_code error;
+    for (fs::directory_iterator entry(".", error), end; !error && entry != end; entry.increment(error)) {
+        std::error_code unlike;
+        if (formats::filename::isleague(entry->path().filename().string()) &&
+            fs::equivalent(entry->path(), path, unlike))
+            return true;
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------- setting aside
 
-std::string setaside(const std::string& path, std::string& error) {
+std::string setaside(const std::string& from, const std::string& base, bool keep, std::string& error) {
+    const std::string& path = from;
     for (int n = 1; n < 10000; n++) {
-        std::string name = path + "." + std::to_string(n);
+        std::string name = base + "." + std::to_string(n);
         // link refuses a name that is taken, so nothing is ever replaced;
         // where the file system has no links, rename into a free name.
         if (os::linkname(path.c_str(), name.c_str()) == 0) {
-            if (unlink(path.c_str()) == 0) return name;
+            if (keep || unlink(path.c_str()) == 0) return name;
             error = std::strerror(errno);
             return "";
         }
@@ -128,6 +154,69 @@ void closewriter(writer& w) {
     w.fd = -1;
 }
 
+// ---------------------------------------------------------------- holding
+
+// Another program may have set the journal aside or replaced it between
+// the open and the lock: the lock is then on a file that no longer has the
+// name, and the name is opened again.
+holding hold(writer& into, const std::string& path, bool create, std::string& error, std::string& readonly) {
+    closewriter(into);
+    for (int tries = 0; tries < 100; tries++) {
+        std::string cannotwrite;
+        int fd = os::openfile(path.c_str(), true, create);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            cannotwrite = std::strerror(errno);
+            fd = os::openfile(path.c_str(), false, false);
+        }
+        if (fd < 0) {
+            if (errno == ENOENT && !create) return holding::missing;
+            error = cannotwrite.empty() ? std::strerror(errno) : cannotwrite;
+            return holding::failed;
+        }
+        int lock = os::trylock(fd);
+        if (lock == 1) {
+            ::close(fd);
+            return holding::locked;
+        }
+        // lock -1: a file system without locks; the journal is kept all the same.
+        if (lock == 0 && !os::samefile(fd, path.c_str())) {
+            ::close(fd);
+            continue;
+        }
+        into.fd = fd;
+        into.regular = true;
+        readonly = cannotwrite;
+        return holding::held;
+    }
+    error = "it is replaced again and again";
+    return holding::failed;
+}
+
+// A PATH.new that is empty or begins as a journal is a fresh journal left
+// by a run that ended before it took its name; anything else there is not
+// this program's to remove.
+static bool leftover(const std::string& name) {
+    int fd = os::openfile(name.c_str(), false, false);
+    if (fd < 0) return false;
+    uint8_t first[4];
+    auto got = ::read(fd, first, sizeof first);
+    ::close(fd);
+    return got == 0 || (got > 0 && beginsasjournal({first, size_t(got)}));
+}
+
+std::string makefresh(writer& into, const std::string& path) {
+    closewriter(into);
+    std::string name = path + ".new";
+    int fd = os::openfile(name.c_str(), true, true, true);
+    if (fd < 0 && errno == EEXIST && leftover(name) && unlink(name.c_str()) == 0)
+        fd = os::openfile(name.c_str(), true, true, true);
+    if (fd < 0) return std::strerror(errno);
+    os::trylock(fd);  // a new name: no other program has it
+    into.fd = fd;
+    into.regular = true;
+    return "";
+}
+
 // ---------------------------------------------------------------- messages
 
 std::string setasidemessage(const std::string& path, const std::string& newname, const std::string& why) {
@@ -145,6 +234,27 @@ std::string nofoldermessage() {
 
 std::string cannotwritemessage(const std::string& path, const std::string& error) {
     return "cannot write the journal \"" + path + "\": " + error + "; the draft goes on without a journal";
+}
+
+std::string refusedmessage(const std::string& path, const std::string& why) {
+    return "the journal \"" + path + "\" is refused: " + why +
+           "; the file is left as it is (name a new file, or a journal)";
+}
+
+std::string offermessage(const offered& kept, int16_t numteams, const std::string& team, const std::string& when) {
+    const draft::moment& at = kept.at;
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%d:%02d", int(at.remaining / 60), int(at.remaining % 60));
+    std::string text = "a draft was kept at " + when;
+    if (!kept.keptfor.empty()) text += " for the folder \"" + kept.keptfor + "\"";
+    return text + ": round " + std::to_string(at.pickindex / numteams + 1) + ", pick " +
+           std::to_string(at.pickindex % numteams + 1) + ", " + team + ", " + clock +
+           " left; Y resumes it, N starts afresh at round 1, pick 1";
+}
+
+std::string lockedmessage(const std::string& leaguefolder, const std::string& path) {
+    return "another Pickwatch has the league in \"" + leaguefolder + "\" open (it holds the journal \"" + path +
+           "\"); end that one first";
 }
 
 }  // namespace journal

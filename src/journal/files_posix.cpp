@@ -2,10 +2,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -16,6 +18,40 @@
 namespace journal::os {
 
 const int openflags = O_CLOEXEC;
+
+int openfile(const char* path, bool write, bool create, bool exclusive) {
+    int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | openflags | (create ? O_CREAT : 0) |
+                (exclusive ? O_EXCL : 0);
+    int fd;
+    do fd = open(path, flags, 0644);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// flock, not fcntl's locks: those belong to the process, and any close of
+// the file by the same process (a second descriptor of it) would drop them.
+int trylock(int fd) {
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EWOULDBLOCK ? 1 : -1;
+    }
+    return 0;
+}
+
+bool samefile(int fd, const char* name) {
+    struct stat open, named;
+    return fstat(fd, &open) == 0 && lstat(name, &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// A name can be renamed over while the file it names is open: the held
+// journal stays open (and locked) until the new one has its name.
+int replaceheld(const char* from, const char* to, int&) { return std::rename(from, to); }
+
+bool islink(const char* name) {
+    struct stat info;
+    return lstat(name, &info) == 0 && S_ISLNK(info.st_mode);
+}
 
 int syncdata(int fd) { return fdatasync(fd); }
 

@@ -28,6 +28,10 @@ inline constexpr size_t recordbytes = 24;
 // Far beyond any draft's journal (a record a second for a thousand hours);
 // a larger file is not read.
 inline constexpr uint64_t largestjournal = 128ull << 20;
+// The journal is compacted (the last moment into a fresh file that takes
+// its name) before it would pass this: a twelve-hour draft at a record a
+// second, 128 times below the largest journal the reader takes.
+inline constexpr uint64_t compactjournal = 1ull << 20;
 
 using header = std::array<uint8_t, headerbytes>;
 using record = std::array<uint8_t, recordbytes>;
@@ -56,23 +60,32 @@ struct reading {
     uint64_t keepbytes = 0;          // the header and every whole, sound record
     uint64_t records = 0;            // how many of those there are
     std::optional<draft::moment> last;    // the last sound record
+    int64_t lastat = 0;                   // its time (makerecord's at)
     std::optional<draft::moment> resume;  // the moment to offer, when there is one
 };
 
 // Reads the bytes of a journal against the league it must belong to.
 reading readbytes(std::span<const uint8_t> bytes, const draft::league& league);
 
-// What a path holds.
-enum class filekind { missing, regular, folder, stream };  // stream: a device or a pipe
+// Whether bytes, the first of a file, begin as a journal does (as far as
+// they go; no bytes begin as anything).
+bool beginsasjournal(std::span<const uint8_t> bytes);
+
+// What a path holds; a symbolic link is never followed.
+enum class filekind { missing, regular, folder, stream, link };  // stream: a device or a pipe
 filekind kindof(const std::string& path);
 
-// Reads the journal file at path (a regular file). A missing file reads as
-// an empty journal.
+// Reads the journal open as fd from its start, a piece at a time: a large
+// journal takes no more memory than a small one.
+reading readopen(int fd, const draft::league& league);
+// Reads the journal file at path (a regular file; a link is not followed).
+// A missing file reads as an empty journal.
 reading readfile(const std::string& path, const draft::league& league);
 
 // The moment a journal's last record leads to, if it is worth offering: the
 // draft was not finished and had moved past the first pick or its clock had
 // been started. A time-out that was under way resumes at the pick it led to.
+// The seconds left are never more than the league's time per pick now.
 std::optional<draft::moment> resumepoint(const draft::moment& last, const draft::league& league);
 
 // Why a journal was set aside, in words for a message.
@@ -86,14 +99,23 @@ std::string statefolder(const char* (*lookup)(const char*));
 // The journal's name for a league folder, from the folder's full path: its
 // last characters made safe for a file name, then a hash of the whole path.
 std::string filename(const std::string& leaguefolder);
+// Beside a journal in the state folder: the file that names the league
+// folder it is kept for (NAME.folder for NAME.journal).
+std::string foldernote(const std::string& journalpath);
 // Makes the folder and the folders above it; an empty text on success.
 std::string makefolder(const std::string& folder);
+// Whether path names one of the league's four files: by its name in any
+// case, in any folder, or as another name of one in the current folder.
+bool isleaguefile(const std::string& path);
 
-// Renames the file to the first free name PATH.1, PATH.2, ... and returns
-// that name; never replaces a file. Empty, with error set, when it cannot.
-std::string setaside(const std::string& path, std::string& error);
+// Moves the file from to the first free name BASE.1, BASE.2, ... and
+// returns that name; never replaces a file. With keep, from keeps its name
+// too where the file system has links (the file then has both). Empty,
+// with error set, when it cannot.
+std::string setaside(const std::string& from, const std::string& base, bool keep, std::string& error);
+inline std::string setaside(const std::string& path, std::string& error) { return setaside(path, path, false, error); }
 
-// An open journal for appending: fd -1 when none.
+// An open journal: fd -1 when none.
 struct writer {
     int fd = -1;
     bool regular = false;  // a file that can be cut back and synced
@@ -106,39 +128,78 @@ std::string openwriter(writer& into, const std::string& path, bool fresh, uint64
 std::string append(writer& to, std::span<const uint8_t> bytes, bool durable);
 void closewriter(writer& w);
 
+// Holding a journal: opened without following a link, and locked, so that
+// one program at a time keeps it. A file that cannot be written is held to
+// be read (readonly says why it cannot be written).
+enum class holding { held, locked, missing, failed };
+holding hold(writer& into, const std::string& path, bool create, std::string& error, std::string& readonly);
+
+// A fresh journal file for path, held: made beside it under a name of its
+// own (PATH.new), to take path's name with replaceheld once it is written.
+std::string makefresh(writer& into, const std::string& path);
+
 // ---------------------------------------------------------------- messages (files.cpp)
 
 std::string setasidemessage(const std::string& path, const std::string& newname, const std::string& why);
 std::string notusedmessage(const std::string& path, const std::string& why);
 std::string cannotwritemessage(const std::string& path, const std::string& error);
 std::string nofoldermessage();
+std::string refusedmessage(const std::string& path, const std::string& why);
+std::string lockedmessage(const std::string& leaguefolder, const std::string& path);
 
 // ---------------------------------------------------------------- keeping a draft (keeper.cpp)
 
-// One journal through a run: read at the offer, set aside or gone on with
-// as the operator answers, written from the first moment after that. The
-// moments before the answer (the title, an Esc during the offer) are not
-// kept, so a run that ends there leaves the journal as it found it.
+// One journal through a run: held (locked) from start-up, read at the
+// offer, set aside or gone on with as the operator answers, written from
+// the first moment after that. The moments before the answer (the title,
+// the offer, an Esc during it) are not kept, so a run that ends there
+// leaves the journal as it found it.
 struct keeper {
     std::string path;         // empty: the run keeps no journal
+    std::string statefolder;  // the state folder's own journal: where moved folders' journals are looked for
+    std::string leaguefolder; // the folder the run keeps the draft of
     draft::league league;
+    bool durable = false;     // each moment is on the disk before the next (and before a rename)
     bool settled = false;     // the offer was answered, or there was none
     bool goon = false;        // resumed: the kept journal is appended to
     bool replace = false;     // a journal is there that is not gone on with
+    bool begun = false;       // the first moment was written
+    bool created = false;     // start-up made the file: left empty, it is removed at the end
     bool off = false;         // nothing more is written
-    uint64_t keepbytes = 0;
-    writer out;
+    uint64_t keepbytes = 0;   // where a resumed journal goes on
+    uint64_t size = 0;        // the bytes in the file
+    std::string readonly;     // why the held file cannot be written, when it can only be read
+    writer out;               // the journal, held through the run (a stream: opened at the first moment)
+    // The offer's journal, when it is one of a moved league folder's
+    std::string movedfrom;    // its path in the state folder
+    std::string keptfor;      // the folder it was kept for
+    writer moved;             // held
+    int64_t keptat = 0;       // the offered journal's last record's time
 };
 
+// How a start-up went.
+enum class started {
+    keeping,  // the journal is held (or goes on without one, said why)
+    locked,   // another program holds the journal: this one must not run the league
+    refused,  // the file named is not one a journal may be written over
+};
+// Takes the journal at path: the file named (given) or the state folder's
+// own one (at statefolder). note holds the one line to say, if any.
+started start(keeper& k, const std::string& path, const std::string& statefolder, std::string& note);
+
 // Reads the journal for the offer. A journal that cannot be used is set
-// aside (renamed) and note tells so, for one line on stderr.
+// aside (renamed) and note tells so, for one line on stderr. An empty one in
+// the state folder gives way to the newest journal of the same league kept
+// for a folder that is gone (a league folder moved or renamed).
 std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note);
 void choose(keeper& k, bool resume);
 bool keeps(const keeper& k, const draft::moment& moment);
-// Appends the moment (opening the journal first, for the first one). On a
+// Appends the moment (settling the file first, for the first one). On a
 // fault the keeper stops writing and the message says so; it is the only
 // one: afterwards nothing is written and nothing is said.
-std::string write(keeper& k, const draft::moment& moment, int64_t at, bool durable);
+std::string write(keeper& k, const draft::moment& moment, int64_t at);
+// At the end: a file start-up made and nothing wrote is removed, and the
+// journal is let go.
 void close(keeper& k);
 
 // ---------------------------------------------------------------- the run's journal (writer.cpp)
@@ -149,13 +210,28 @@ void close(keeper& k);
 // the clock never waits for the disk; without, each moment is written at
 // once (a virtual clock, whose crash is only ever the end of its script).
 
-// At start-up: where it is, its folder made, and whether it can be written
-// at all, so that a journal that cannot be kept is said at once. An empty
-// path with statefolder set: the league folder's own journal.
-void startrun(const std::string& path, bool statefolder, bool durable);
-std::optional<draft::moment> offerrun(const draft::league& league);
+// At start-up, before the league is read: where it is, its folder made,
+// whether it can be written at all (said at once), and held. An empty path
+// with statefolder set: the league folder's own journal. Locked: another
+// program runs this league; refused: the file given is no journal (the line
+// is said; the back end ends the program).
+started startrun(const std::string& path, bool statefolder, bool durable);
+
+// The offer: the moment to resume, when its last record was written, and
+// the folder it was kept for when that is another (a moved league folder).
+struct offered {
+    draft::moment at;
+    int64_t keptat = 0;
+    std::string keptfor;
+};
+std::optional<offered> offerrun(const draft::league& league);
 void answerrun(bool resume);
 void keeprun(const draft::moment& moment);  // never waits for the disk
 void finishrun();  // the last moment written, waiting at most two seconds
+
+// The offer in words, for its console line: the round, the pick in it, the
+// team, the seconds left, when it was kept (the back end's words for the
+// time) and for which folder, when another.
+std::string offermessage(const offered& kept, int16_t numteams, const std::string& team, const std::string& when);
 
 }  // namespace journal

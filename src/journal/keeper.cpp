@@ -1,8 +1,210 @@
-// One journal through a run: the offer, the answer, and the writing.
+// One journal through a run: holding it, the offer, the answer, and the
+// writing.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include "journal/journal.h"
 #include "journal/system.h"
 
 namespace journal {
+
+// ---------------------------------------------------------------- the file held
+
+static uint64_t filesize(int fd) {
+    struct stat info;
+    return fstat(fd, &info) == 0 ? uint64_t(info.st_size) : 0;
+}
+
+static bool startsasjournal(int fd) {
+    uint8_t first[4];
+    if (lseek(fd, 0, SEEK_SET) != 0) return false;
+    auto got = ::read(fd, first, sizeof first);
+    return got > 0 && beginsasjournal({first, size_t(got)});
+}
+
+static std::string currentfolder() {
+    std::error_code error;
+    std::string folder = std::filesystem::current_path(error).string();
+    return error ? "." : folder;
+}
+
+// ---------------------------------------------------------------- start-up
+
+// A file named for the journal may only be one this program can write over
+// without losing anything: a new or empty file, or a journal.
+static started refuse(const std::string& path, const std::string& why, std::string& note) {
+    note = refusedmessage(path, why);
+    return started::refused;
+}
+
+// In the state folder a link at the journal's name was put there by
+// someone else: the link itself is set aside, and never followed.
+static bool setlinkaside(const std::string& path, std::string& note) {
+    std::string error, newname = setaside(path, error);
+    if (newname.empty()) {
+        note = notusedmessage(path, "it is a symbolic link, and it cannot be set aside (" + error + ")");
+        return false;
+    }
+    note = setasidemessage(path, newname, "it is a symbolic link");
+    return true;
+}
+
+started start(keeper& k, const std::string& path, const std::string& statefolder, std::string& note) {
+    const bool given = statefolder.empty();
+    if (given && isleaguefile(path)) return refuse(path, "it is one of the league's files", note);
+    filekind kind = kindof(path);
+    switch (kind) {
+    case filekind::stream:  // a device or a pipe: written to, never read, held or renamed
+        k.path = path;
+        return started::keeping;
+    case filekind::folder:
+        if (given) return refuse(path, "it is a folder", note);
+        note = notusedmessage(path, "it is a folder");
+        return started::keeping;
+    case filekind::link:
+        if (given) return refuse(path, "it is a symbolic link", note);
+        if (!setlinkaside(path, note)) return started::keeping;
+        kind = filekind::missing;
+        break;
+    case filekind::missing:
+    case filekind::regular: break;
+    }
+    std::string error;
+    switch (hold(k.out, path, true, error, k.readonly)) {
+    case holding::held: break;
+    case holding::locked: note = lockedmessage(currentfolder(), path); return started::locked;
+    case holding::missing:
+    case holding::failed:
+        if (note.empty()) note = cannotwritemessage(path, error);
+        return started::keeping;
+    }
+    k.size = filesize(k.out.fd);
+    if (given && k.size > 0 && !startsasjournal(k.out.fd)) {
+        closewriter(k.out);
+        return refuse(path, "it is not empty and not a Pickwatch journal", note);
+    }
+    k.path = path;
+    k.statefolder = statefolder;
+    k.leaguefolder = currentfolder();
+    k.created = kind == filekind::missing;
+    return started::keeping;
+}
+
+// ---------------------------------------------------------------- a fresh file in the journal's place
+
+// The bytes into a fresh file that then takes the journal's name in one
+// step; with keepold the journal there is set aside first (its name kept
+// until the fresh file takes it, where the file system has links).
+static std::string renew(keeper& k, std::span<const uint8_t> bytes, bool keepold, std::string& newname) {
+    writer fresh;
+    const std::string freshname = k.path + ".new";
+    std::string error = makefresh(fresh, k.path);
+    if (!error.empty()) return error;
+    error = append(fresh, bytes, k.durable);
+    if (error.empty() && keepold) newname = setaside(k.path, k.path, true, error);
+    if (error.empty() && os::replaceheld(freshname.c_str(), k.path.c_str(), k.out.fd) != 0)
+        error = std::strerror(errno);
+    if (!error.empty()) {
+        closewriter(fresh);
+        ::unlink(freshname.c_str());
+        return error;
+    }
+    if (k.durable) os::syncfolder(k.path);  // the fresh file's name, and the old one's new name
+    closewriter(k.out);
+    k.out = fresh;
+    k.size = bytes.size();
+    return "";
+}
+
+// ---------------------------------------------------------------- a moved league folder
+
+static std::string readnote(const std::string& path) {
+    int fd = os::openfile(path.c_str(), false, false);
+    if (fd < 0) return "";
+    char text[4096];
+    auto got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    if (got <= 0 || size_t(got) == sizeof text) return "";
+    return std::string(text, size_t(got));
+}
+
+// The state folder's journals name the folder each was kept for. The newest
+// one of this league whose folder is gone (and which no other program
+// holds) is offered in place of an empty journal.
+static std::optional<draft::moment> offermoved(keeper& k, const draft::league& league) {
+    namespace fs = std::filesystem;
+    std::optional<draft::moment> best;
+    const std::string own = fs::path(k.path).filename().string();
+    std::error_code error;
+    for (fs::directory_iterator entry(k.statefolder, error), end; !error && entry != end; entry.increment(error)) {
+        const fs::path& name = entry->path();
+        std::error_code unknown;
+        if (name.extension() != ".journal" || name.filename() == own || !entry->is_regular_file(unknown) ||
+            entry->is_symlink(unknown))
+            continue;
+        std::string folder = readnote(foldernote(name.string()));
+        if (folder.empty() || fs::exists(folder, unknown)) continue;  // the folder is where it was
+        writer candidate;
+        std::string failed, readonly;
+        if (hold(candidate, name.string(), false, failed, readonly) != holding::held) continue;
+        reading found = readopen(candidate.fd, league);
+        if (found.problem != fault::none || !found.resume || (best && found.lastat <= k.keptat)) {
+            closewriter(candidate);
+            continue;
+        }
+        closewriter(k.moved);
+        k.moved = candidate;
+        k.movedfrom = name.string();
+        k.keptfor = folder;
+        k.keptat = found.lastat;
+        k.keepbytes = found.keepbytes;
+        best = found.resume;
+    }
+    return best;
+}
+
+// Answered: Y gives the moved folder's journal this folder's name, to go
+// on with; N sets it aside under this folder's name, as this folder's own
+// would be.
+static std::string takemoved(keeper& k) {
+    if (k.goon) {
+        if (os::replaceheld(k.movedfrom.c_str(), k.path.c_str(), k.out.fd) != 0)
+            return std::string(std::strerror(errno)) + " (the moved folder's journal could not take its name)";
+        closewriter(k.out);
+        k.out = k.moved;
+        k.moved = {};
+        k.size = filesize(k.out.fd);
+    } else {
+        std::string error;
+        if (setaside(k.movedfrom, k.path, false, error).empty())
+            return error + " (the moved folder's journal could not be set aside)";
+        closewriter(k.moved);
+    }
+    ::unlink(foldernote(k.movedfrom).c_str());
+    k.movedfrom.clear();
+    if (k.durable) os::syncfolder(k.path);
+    return "";
+}
+
+// The league folder a state folder's journal is kept for, beside it. It is
+// never followed through a link, as the journal is not.
+static void notefolder(const keeper& k) {
+    if (k.statefolder.empty()) return;
+    std::string path = foldernote(k.path);
+    int fd = os::openfile(path.c_str(), true, true);
+    if (fd < 0) return;
+    if (ftruncate(fd, 0) == 0) {
+        writer note{fd, true};
+        append(note, {reinterpret_cast<const uint8_t*>(k.leaguefolder.data()), k.leaguefolder.size()}, false);
+    }
+    ::close(fd);
+}
 
 // ---------------------------------------------------------------- the offer
 
@@ -18,20 +220,11 @@ static bool holdsadraft(const reading& found, const draft::league& league) {
 std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note) {
     k.league = league;
     k.settled = true;
-    if (k.path.empty()) return std::nullopt;
-    switch (kindof(k.path)) {
-    case filekind::missing:
-    case filekind::stream: return std::nullopt;  // a device or pipe holds no journal to read
-    case filekind::folder:
-        note = notusedmessage(k.path, "it is a folder");
-        k.off = true;
-        return std::nullopt;
-    case filekind::regular: break;
-    }
-    reading found = readfile(k.path, league);
+    if (k.path.empty() || k.out.fd < 0) return std::nullopt;  // none, or a device or pipe
+    reading found = readopen(k.out.fd, league);
     if (found.problem != fault::none) {
-        std::string error, newname = setaside(k.path, error);
-        if (newname.empty()) {
+        std::string newname, error = renew(k, {}, true, newname);
+        if (!error.empty()) {
             note = notusedmessage(k.path, reason(found) + ", and it cannot be set aside (" + error + ")");
             k.off = true;
         } else {
@@ -41,8 +234,11 @@ std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::
     }
     k.keepbytes = found.keepbytes;
     k.replace = holdsadraft(found, league);
-    if (found.resume) k.settled = false;  // until the operator answers
-    return found.resume;
+    std::optional<draft::moment> at = found.resume;
+    if (at) k.keptat = found.lastat;
+    else if (!k.replace && !k.statefolder.empty()) at = offermoved(k, league);
+    if (at) k.settled = false;  // until the operator answers
+    return at;
 }
 
 void choose(keeper& k, bool resume) {
@@ -52,36 +248,79 @@ void choose(keeper& k, bool resume) {
 }
 
 bool keeps(const keeper& k, const draft::moment& moment) {
-    return !k.path.empty() && !k.off && k.settled && moment.phase != draft::phase::title;
+    return !k.path.empty() && !k.off && k.settled && moment.phase != draft::phase::title &&
+           moment.phase != draft::phase::offer;
 }
 
 // ---------------------------------------------------------------- writing
 
-static std::string begin(keeper& k, bool durable) {
-    if (k.replace) {
-        std::string error;
-        if (setaside(k.path, error).empty()) return error + " (the old journal could not be set aside)";
-        k.replace = false;
+// The file as the first moment finds it: gone on with after the last sound
+// record, or begun afresh (an old draft set aside first).
+static std::string begin(keeper& k) {
+    if (k.out.fd < 0) {  // a device or a pipe
+        std::string error = openwriter(k.out, k.path, true, 0);
+        return error.empty() ? append(k.out, makeheader(k.league), false) : error;
     }
-    bool fresh = !k.goon;
-    std::string error = openwriter(k.out, k.path, fresh, k.keepbytes);
-    if (!error.empty() || !fresh) return error;
-    if (durable && k.out.regular) os::syncfolder(k.path);  // its name, and the old one's new name
+    if (!k.readonly.empty()) return k.readonly;
+    if (!k.movedfrom.empty()) {
+        std::string error = takemoved(k);
+        if (!error.empty()) return error;
+    }
+    notefolder(k);
+    if (k.goon) {
+        if (ftruncate(k.out.fd, off_t(k.keepbytes)) != 0 || lseek(k.out.fd, off_t(k.keepbytes), SEEK_SET) < 0)
+            return std::strerror(errno);
+        k.size = k.keepbytes;
+        return "";
+    }
     header h = makeheader(k.league);
+    if (k.replace) {
+        std::string newname, error = renew(k, h, true, newname);
+        return error.empty() ? "" : error + " (the old journal could not be set aside)";
+    }
+    if (ftruncate(k.out.fd, 0) != 0 || lseek(k.out.fd, 0, SEEK_SET) < 0) return std::strerror(errno);
+    k.size = headerbytes;
     return append(k.out, h, false);
 }
 
-std::string write(keeper& k, const draft::moment& moment, int64_t at, bool durable) {
+// The last moment alone in a fresh file, durable before it takes the name.
+static std::string compact(keeper& k, const record& last) {
+    header h = makeheader(k.league);
+    std::array<uint8_t, headerbytes + recordbytes> both;
+    std::copy(h.begin(), h.end(), both.begin());
+    std::copy(last.begin(), last.end(), both.begin() + headerbytes);
+    std::string unused;
+    return renew(k, both, false, unused);
+}
+
+std::string write(keeper& k, const draft::moment& moment, int64_t at) {
     if (!keeps(k, moment)) return "";
     std::string error;
-    if (k.out.fd < 0) error = begin(k, durable);
-    if (error.empty()) error = append(k.out, makerecord(moment, at), durable);
+    if (!k.begun) {
+        k.begun = true;
+        error = begin(k);
+    }
+    if (error.empty()) {
+        record r = makerecord(moment, at);
+        if (k.out.regular && k.size + recordbytes > compactjournal) {
+            error = compact(k, r);
+        } else {
+            error = append(k.out, r, k.durable);
+            k.size += recordbytes;
+        }
+    }
     if (error.empty()) return "";
+    // The file stays held: this program still has the league.
     k.off = true;
-    closewriter(k.out);
     return cannotwritemessage(k.path, error);
 }
 
-void close(keeper& k) { closewriter(k.out); }
+void close(keeper& k) {
+    if (k.created && k.size == 0 && k.out.fd >= 0 && filesize(k.out.fd) == 0 &&
+        os::samefile(k.out.fd, k.path.c_str()))
+        ::unlink(k.path.c_str());
+    closewriter(k.out);
+    closewriter(k.moved);
+}
 
 }  // namespace journal

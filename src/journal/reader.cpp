@@ -1,13 +1,15 @@
 // Reading a journal back: the header against the league, then every record,
 // to the last sound one and the moment it leads to.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "journal/format.h"
+#include "journal/system.h"
 
 namespace journal {
 
@@ -17,14 +19,15 @@ static int32_t pickcount(const draft::league& league) {
     return int32_t(league.numteams) * league.numrounds;
 }
 
-static bool startsasjournal(std::span<const uint8_t> bytes) {
+bool beginsasjournal(std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return false;
     for (size_t i = 0; i < magic.size() && i < bytes.size(); i++)
         if (bytes[i] != uint8_t(magic[i])) return false;
     return true;
 }
 
 static fault checkheader(std::span<const uint8_t> bytes, const draft::league& league) {
-    if (!startsasjournal(bytes)) return fault::notjournal;
+    if (!beginsasjournal(bytes)) return fault::notjournal;
     if (bytes.size() < headerbytes) return fault::cutshort;
     const uint8_t* h = bytes.data();
     if (get32(h + checkedbytes) != checksum(h, checkedbytes)) return fault::badchecksum;
@@ -66,6 +69,53 @@ static bool possible(const uint8_t* r) {
     }
 }
 
+// The records after the header, taken one at a time: whole is how many the
+// file holds whole, tail whether a part of one follows them.
+namespace {
+struct scan {
+    const draft::league& league;
+    reading& found;
+    uint64_t whole;
+    bool tail;
+    uint64_t index = 0;
+};
+}  // namespace
+
+// Takes the next record; false when the reading stops at it.
+static bool take(scan& s, const uint8_t* r) {
+    reading& found = s.found;
+    bool lastone = s.index + 1 == s.whole && !s.tail;
+    s.index++;
+    if (!sound(r)) {
+        if (lastone) return false;  // torn by the ending: the one before holds
+        found.problem = fault::badchecksum;
+        found.detail = std::to_string(s.index);
+        return false;
+    }
+    // The end after the last pick names the pick after it.
+    int16_t pick = int16_t(get16(r));
+    int32_t after = (r[3] & finishedflag) ? 1 : 0;
+    if (pick < 0 || pick >= pickcount(s.league) + after) {
+        found.problem = fault::beyonddraft;
+        found.detail = std::to_string(int(pick) + 1);
+        return false;
+    }
+    if (!possible(r)) {
+        found.problem = fault::badrecord;
+        found.detail = std::to_string(s.index);
+        return false;
+    }
+    found.last = momentof(r, s.league);
+    found.lastat = int64_t(get64(r + 8));
+    found.records++;
+    found.keepbytes += recordbytes;
+    return true;
+}
+
+static void finishreading(reading& found, const draft::league& league) {
+    if (found.problem == fault::none && found.last) found.resume = resumepoint(*found.last, league);
+}
+
 reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
     reading found;
     if (bytes.empty()) return found;
@@ -76,35 +126,10 @@ reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
     found.problem = checkheader(bytes, league);
     if (found.problem != fault::none) return found;
     found.keepbytes = headerbytes;
-    size_t whole = (bytes.size() - headerbytes) / recordbytes;
-    bool tail = (bytes.size() - headerbytes) % recordbytes != 0;
-    for (size_t i = 0; i < whole; i++) {
-        const uint8_t* r = bytes.data() + headerbytes + i * recordbytes;
-        bool lastone = i + 1 == whole && !tail;
-        if (!sound(r)) {
-            if (lastone) break;  // torn by the ending: the one before holds
-            found.problem = fault::badchecksum;
-            found.detail = std::to_string(i + 1);
-            return found;
-        }
-        // The end after the last pick names the pick after it.
-        int16_t pick = int16_t(get16(r));
-        int32_t after = (r[3] & finishedflag) ? 1 : 0;
-        if (pick < 0 || pick >= pickcount(league) + after) {
-            found.problem = fault::beyonddraft;
-            found.detail = std::to_string(int(pick) + 1);
-            return found;
-        }
-        if (!possible(r)) {
-            found.problem = fault::badrecord;
-            found.detail = std::to_string(i + 1);
-            return found;
-        }
-        found.last = momentof(r, league);
-        found.records++;
-        found.keepbytes += recordbytes;
-    }
-    if (found.last) found.resume = resumepoint(*found.last, league);
+    scan s{league, found, (bytes.size() - headerbytes) / recordbytes, (bytes.size() - headerbytes) % recordbytes != 0};
+    for (uint64_t i = 0; i < s.whole; i++)
+        if (!take(s, bytes.data() + headerbytes + i * recordbytes)) break;
+    finishreading(found, league);
     return found;
 }
 
@@ -121,6 +146,8 @@ std::optional<draft::moment> resumepoint(const draft::moment& last, const draft:
         at.remaining = league.timerseconds;
         if (int32_t(at.pickindex) >= pickcount(league)) return std::nullopt;
     }
+    // A time per pick lowered since: the pick gets no more than the new time.
+    if (league.timerseconds > 0) at.remaining = std::min(at.remaining, league.timerseconds);
     at.roundnumber = int16_t(at.pickindex / league.numteams + 1);
     bool moved = at.pickindex > 0 || last.running || at.remaining != league.timerseconds;
     if (!moved) return std::nullopt;
@@ -130,6 +157,7 @@ std::optional<draft::moment> resumepoint(const draft::moment& last, const draft:
 // ---------------------------------------------------------------- the file
 
 filekind kindof(const std::string& path) {
+    if (os::islink(path.c_str())) return filekind::link;
     struct stat info;
     if (stat(path.c_str(), &info) != 0) return filekind::missing;
     if (S_ISREG(info.st_mode)) return filekind::regular;
@@ -137,28 +165,73 @@ filekind kindof(const std::string& path) {
     return filekind::stream;
 }
 
-reading readfile(const std::string& path, const draft::league& league) {
+// Reads count bytes, or fewer at the end of the file; -1 with errno set.
+static long readsome(int fd, uint8_t* into, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        auto got = ::read(fd, into + done, unsigned(count - done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return -1;
+        if (got == 0) break;
+        done += size_t(got);
+    }
+    return long(done);
+}
+
+reading readopen(int fd, const draft::league& league) {
     reading found;
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    auto cannot = [&found] {
+        found.problem = fault::unreadable;
+        found.detail = std::strerror(errno);
+        return found;
+    };
+    struct stat info;
+    if (fstat(fd, &info) != 0 || lseek(fd, 0, SEEK_SET) != 0) return cannot();
+    uint64_t size = uint64_t(info.st_size);
+    if (size == 0) return found;
+    if (size > largestjournal) {
+        found.problem = fault::toolarge;
+        return found;
+    }
+    header h{};
+    long got = readsome(fd, h.data(), std::min<uint64_t>(size, headerbytes));
+    if (got < 0) return cannot();
+    found.problem = checkheader({h.data(), size_t(got)}, league);
+    if (found.problem != fault::none) return found;
+    found.keepbytes = headerbytes;
+    scan s{league, found, (size - headerbytes) / recordbytes, (size - headerbytes) % recordbytes != 0};
+    // A piece of whole records at a time.
+    static constexpr size_t piece = 2048;
+    std::vector<uint8_t> buffer(piece * recordbytes);
+    for (uint64_t left = s.whole; left > 0;) {
+        size_t count = size_t(std::min<uint64_t>(left, piece));
+        got = readsome(fd, buffer.data(), count * recordbytes);
+        if (got < 0) return cannot();
+        if (size_t(got) != count * recordbytes) {
+            errno = EIO;  // shorter than it said it was
+            return cannot();
+        }
+        left -= count;
+        bool goingon = true;
+        for (size_t i = 0; i < count && goingon; i++) goingon = take(s, buffer.data() + i * recordbytes);
+        if (!goingon) break;
+    }
+    finishreading(found, league);
+    return found;
+}
+
+reading readfile(const std::string& path, const draft::league& league) {
+    int fd = os::openfile(path.c_str(), false, false);
+    if (fd < 0) {
+        reading found;
         if (errno == ENOENT) return found;
         found.problem = fault::unreadable;
         found.detail = std::strerror(errno);
         return found;
     }
-    std::streamoff size = file.tellg();
-    if (size < 0 || uint64_t(size) > largestjournal) {
-        found.problem = size < 0 ? fault::unreadable : fault::toolarge;
-        return found;
-    }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        found.problem = fault::unreadable;
-        found.detail = std::strerror(errno);
-        return found;
-    }
-    return readbytes(bytes, league);
+    reading found = readopen(fd, league);
+    ::close(fd);
+    return found;
 }
 
 // ---------------------------------------------------------------- reasons

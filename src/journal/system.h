@@ -8,6 +8,27 @@ namespace journal::os {
 
 // Flags every journal is opened with: as bytes, not inherited by children.
 extern const int openflags;
+// Opens a journal's file as bytes, not inherited, for reading, or for
+// reading and writing; with create, a missing file is made (with exclusive,
+// only a missing one). A symbolic link as the last part of the path is
+// never followed: -1 with errno ELOOP. Otherwise the descriptor, or -1 with
+// errno set. Another program may rename or replace the file while it is
+// open, as the journal itself does.
+int openfile(const char* path, bool write, bool create, bool exclusive = false);
+// Takes the lock that says one program keeps this journal, without waiting:
+// 0 taken, 1 another program holds it, -1 (errno set) where the system
+// cannot lock the file. The system gives it back on any ending of the
+// program, a crash or kill -9 included.
+int trylock(int fd);
+// Whether the name still names the open file: not renamed, removed or
+// replaced since it was opened.
+bool samefile(int fd, const char* name);
+// Renames from to to, replacing in one step the file that to names, which
+// this program holds open as held. Where a system cannot rename over an
+// open file, held is closed first (and set to -1).
+int replaceheld(const char* from, const char* to, int& held);
+// Whether the name is a symbolic link (or, on Windows, any reparse point).
+bool islink(const char* name);
 // Waits until the file's data is on the disk; 0, or -1 with errno set.
 int syncdata(int fd);
 // Makes a second name for a file, never replacing one that exists; 0, or -1

@@ -1,12 +1,7 @@
 // The running program's journal: where it lives, and the writer that makes
 // each moment durable without the clock ever waiting for the disk.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -57,7 +52,7 @@ static void writeloop() {
         box.busy = true;
         hold.unlock();
 
-        std::string failed = write(kept, moment, at, true);
+        std::string failed = write(kept, moment, at);
 
         hold.lock();
         if (!failed.empty()) box.failed = failed;
@@ -111,40 +106,28 @@ static std::string leaguejournal() {
     return path;
 }
 
-// Whether a journal could be made at path: "" or the system's reason.
-static std::string probe(const std::string& path) {
-    if (kindof(path) == filekind::folder) return "";
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | os::openflags, 0644);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(path.c_str());
-    } else if (errno != EEXIST) {
-        return std::strerror(errno);
-    }
-    return "";
-}
-
 // ---------------------------------------------------------------- the program's side
 
-void startrun(const std::string& given, bool statefolder, bool writesdurably) {
-    durable = writesdurably;
+started startrun(const std::string& given, bool statefolder, bool writesdurably) {
+    close(kept);
+    kept = keeper{};
+    kept.durable = durable = writesdurably;
     std::string path = given.empty() && statefolder ? leaguejournal() : given;
-    if (path.empty()) return;
-    std::string failed = probe(path);
-    if (!failed.empty()) {
-        say(cannotwritemessage(path, failed));
-        return;
-    }
-    kept.path = path;
+    if (path.empty()) return started::keeping;
+    std::string note;
+    started how = start(kept, path, given.empty() ? std::filesystem::path(path).parent_path().string() : "", note);
+    say(note);
+    return how;
 }
 
-std::optional<draft::moment> offerrun(const draft::league& league) {
+std::optional<offered> offerrun(const draft::league& league) {
     std::string note;
     std::optional<draft::moment> at = offer(kept, league, note);
     say(note);
     accepting = kept.settled && !kept.off && !kept.path.empty();
-    if (at) tracemoment("resume offered", *at);
-    return at;
+    if (!at) return std::nullopt;
+    tracemoment("resume offered", *at);
+    return offered{*at, kept.keptat, kept.keptfor};
 }
 
 void answerrun(bool resume) {
@@ -153,9 +136,10 @@ void answerrun(bool resume) {
 }
 
 void keeprun(const draft::moment& moment) {
-    if (!accepting || moment.phase == draft::phase::title) return;
+    // The keeper is the writer thread's now: only the moment is looked at here.
+    if (!accepting || moment.phase == draft::phase::title || moment.phase == draft::phase::offer) return;
     if (durable) handover(moment);
-    else say(write(kept, moment, host::momenttime(), false));
+    else say(write(kept, moment, host::momenttime()));
 }
 
 // At the end: the last moment made durable, waiting no longer than a disk
@@ -163,9 +147,12 @@ void keeprun(const draft::moment& moment) {
 void finishrun() {
     static constexpr auto longest = std::chrono::seconds(2);
     std::unique_lock<std::mutex> hold(box.lock);
-    box.idle.wait_for(hold, longest, [] { return !box.pending && !box.busy; });
+    bool idle = box.idle.wait_for(hold, longest, [] { return !box.pending && !box.busy; });
     box.closing = true;
+    accepting = false;
     saywhatfailed(hold);
+    // A writer still held up by the disk keeps its file until the program exits.
+    if (idle) close(kept);
 }
 
 }  // namespace journal

@@ -46,15 +46,6 @@ static void addflag(std::string& out, const char* name, bool value) {
 
 // ---------------------------------------------------------------- teams
 
-// One board row of a team record without the spaces that centre it.
-static std::string_view boardrow(const teamrecord& record, int row) {
-    std::string_view text(record.text + (formats::rowlength + 1) * row, formats::rowlength);
-    text = text.substr(0, text.find('\0'));
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 static int32_t pickcount() { return int32_t(draftstate.numteams) * draftstate.numrounds; }
 
 // {"team":T,"name":"UPPER LOWER","rows":["UPPER","LOWER"]} for a pick, or
@@ -67,7 +58,7 @@ static void addteam(std::string& out, const char* name, int32_t pick) {
     }
     int team = draftstate.pickorder[pick];
     const teamrecord& record = draftstate.teamnames[team - 1];
-    std::string_view upper = boardrow(record, 0), lower = boardrow(record, 1);
+    std::string_view upper = formats::namerow(record, 0), lower = formats::namerow(record, 1);
     std::string both(upper);
     if (!upper.empty() && !lower.empty()) both += ' ';
     both += lower;
@@ -97,7 +88,9 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     // After the last pick the index has run one past the end: the pick shown
     // is the last one made.
     const int32_t pick = moment.pickindex < picks ? moment.pickindex : picks - 1;
-    const bool title = moment.phase == draft::phase::title;
+    // On the title and the resume offer no team is on the clock yet: the
+    // pick shown is the next to go on it.
+    const bool waiting = moment.phase == draft::phase::title || moment.phase == draft::phase::offer;
     const bool over = moment.phase == draft::phase::over;
     std::string out = "{";
     addfield(out, "phase");
@@ -114,9 +107,8 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     addnumber(out, "rounds", draftstate.numrounds);
     addnumber(out, "inround", pick % draftstate.numteams + 1);
     addnumber(out, "teams", draftstate.numteams);
-    // The title shows no team: the first pick is the next to go on the clock.
-    const int32_t next = title ? pick : pick + 1;
-    addteam(out, "onclock", title || over ? -1 : pick);
+    const int32_t next = waiting ? pick : pick + 1;
+    addteam(out, "onclock", waiting || over ? -1 : pick);
     addteam(out, "ondeck", over ? -1 : next);
     addteam(out, "inhole", over ? -1 : next + 1);
     addfield(out, "recent");

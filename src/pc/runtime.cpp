@@ -20,10 +20,7 @@ static bool samewithoutcase(const std::string& a, const std::string& b) {
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
 }
 
-bool isleaguefilename(const char* name) {
-    return std::any_of(leaguefiles.begin(), leaguefiles.end(),
-                       [name](const char* file) { return samewithoutcase(name, file); });
-}
+bool isleaguefilename(const char* name) { return formats::filename::isleague(name); }
 
 // Only the last part of a path is looked up without case; of several names
 // that differ only in case, the first in byte order is taken, so the same

@@ -1,7 +1,7 @@
 // Any bytes as a journal, read against the league of the seeds (3 teams, 2
 // rounds, in order, 30 s a pick). The reader either sets it aside with a
 // reason, or gives the moment to resume: a pick of the draft, a count the
-// face shows, the clock stopped; and cutting a sound journal at its kept
+// face shows and no more than the pick's time, the clock stopped; and cutting a sound journal at its kept
 // length never changes what it leads to. Each input is read twice: as it
 // is, and with every checksum and the pick order's made right, so that the
 // fuzzer reaches past the checksums to what the records hold.
@@ -42,7 +42,7 @@ static void check(std::span<const uint8_t> bytes, const draft::league& league) {
     if (found.resume) {
         const draft::moment& at = *found.resume;
         require(at.pickindex >= 0 && at.pickindex < 6, "the moment to resume is a pick of the draft");
-        require(at.remaining >= 1 && at.remaining <= 599, "the face can show its count");
+        require(at.remaining >= 1 && at.remaining <= league.timerseconds, "a pick resumes with no more than its time");
         require(!at.running && at.phase == draft::phase::onclock, "a resumed clock is stopped");
         require(at.roundnumber == at.pickindex / 3 + 1, "the round is the pick's");
     }

@@ -60,6 +60,13 @@ const std::string team1 = "    TEAM 1   ", team2 = "    TEAM 2   ", team3 = "   
 
 // ---------------------------------------------------------------- crash points
 
+// The offer's line on stderr for what the journal kept: when, then where
+// the draft stood (round, pick in it, team, time left).
+std::string offerline(const std::string& when, const std::string& where) {
+    return "pickwatch-sim: a draft was kept at " + when + ": " + where +
+           "; Y resumes it, N starts afresh at round 1, pick 1\n";
+}
+
 // A league of 30 s a pick, 3 teams, 2 rounds: the chime at 20 left, the
 // beeps from 10, the tone at 0, TIME'S UP for two seconds, then the next pick.
 TEST(Resume, EveryCrashPointResumesAtItsPickStopped) {
@@ -68,17 +75,29 @@ TEST(Resume, EveryCrashPointResumesAtItsPickStopped) {
         const char* script;  // the first run, cut off where it ends
         const char* pick;    // the offer's second row
         shown after;         // what Y brings back
+        const char* when;    // the last record's time
+        const char* where;   // the offer in words
     } const cases[] = {
-        {"mid-pick, running", "x +1 space +7", "PICK 1", {team1, round1, "023"}},
-        {"stopped", "x +1 space +5 space +3", "PICK 1", {team1, round1, "025"}},
-        {"during the chime", "x +1 space +10.2", "PICK 1", {team1, round1, "020"}},
-        {"during the beeps", "x +1 space +20.15", "PICK 1", {team1, round1, "010"}},
-        {"during the time-out tone", "x +1 space +31", "PICK 2", {team2, round1, "030"}},
-        {"during TIME'S UP", "x +1 space +33.5", "PICK 2", {team2, round1, "030"}},
-        {"right after Enter", "x +1 space +3 enter", "PICK 2", {team2, round1, "030"}},
-        {"into round 2, running", "x enter enter enter space +4", "PICK 1", {team1, round2, "026"}},
-        {"after B across a round", "x enter enter enter b", "PICK 3", {team3, round1, "030"}},
-        {"at the last pick", "x enter enter enter enter enter space +2", "PICK 3", {team3, round2, "028"}},
+        {"mid-pick, running", "x +1 space +7", "PICK 1", {team1, round1, "023"}, "00:00:08.000",
+         "round 1, pick 1, TEAM 1 CITY 1, 0:23 left"},
+        {"stopped", "x +1 space +5 space +3", "PICK 1", {team1, round1, "025"}, "00:00:06.000",
+         "round 1, pick 1, TEAM 1 CITY 1, 0:25 left"},
+        {"during the chime", "x +1 space +10.2", "PICK 1", {team1, round1, "020"}, "00:00:11.000",
+         "round 1, pick 1, TEAM 1 CITY 1, 0:20 left"},
+        {"during the beeps", "x +1 space +20.15", "PICK 1", {team1, round1, "010"}, "00:00:21.000",
+         "round 1, pick 1, TEAM 1 CITY 1, 0:10 left"},
+        {"during the time-out tone", "x +1 space +31", "PICK 2", {team2, round1, "030"}, "00:00:31.000",
+         "round 1, pick 2, TEAM 2 CITY 2, 0:30 left"},
+        {"during TIME'S UP", "x +1 space +33.5", "PICK 2", {team2, round1, "030"}, "00:00:31.000",
+         "round 1, pick 2, TEAM 2 CITY 2, 0:30 left"},
+        {"right after Enter", "x +1 space +3 enter", "PICK 2", {team2, round1, "030"}, "00:00:04.000",
+         "round 1, pick 2, TEAM 2 CITY 2, 0:30 left"},
+        {"into round 2, running", "x enter enter enter space +4", "PICK 1", {team1, round2, "026"}, "00:00:04.000",
+         "round 2, pick 1, TEAM 1 CITY 1, 0:26 left"},
+        {"after B across a round", "x enter enter enter b", "PICK 3", {team3, round1, "030"}, "00:00:00.000",
+         "round 1, pick 3, TEAM 3 CITY 3, 0:30 left"},
+        {"at the last pick", "x enter enter enter enter enter space +2", "PICK 3", {team3, round2, "028"},
+         "00:00:02.000", "round 2, pick 3, TEAM 3 CITY 3, 0:28 left"},
     };
     for (const crashpoint& c : cases) {
         fixture::folder dir;
@@ -88,17 +107,77 @@ TEST(Resume, EveryCrashPointResumesAtItsPickStopped) {
 
         sim::run r = withjournal(dir, "x y +5 esc x");
         EXPECT_EQ(r.code, 0) << c.name;
-        EXPECT_EQ(r.err, "") << c.name;
+        EXPECT_EQ(r.err, offerline(c.when, c.where)) << c.name;
         sim::view offer = afterkey(r, 'x');
         EXPECT_EQ(offer.rows[0], " RESUME DRAFT") << c.name;
         EXPECT_EQ(offer.rows[1], std::string("    ") + c.pick + "   ") << c.name;
         EXPECT_EQ(offer.rows[2], c.after.round) << c.name;
-        EXPECT_EQ(offer.face, "030") << c.name << ": the offer keeps the title's face";
+        EXPECT_EQ(offer.face, c.after.face) << c.name << ": the offer shows the seconds that were left";
         expectshown(afterkey(r, 'y'), c.after, std::string(c.name) + ", resumed");
         // Five seconds later nothing has moved: the clock is stopped.
         expectshown(beforegoodbye(r), c.after, std::string(c.name) + ", five seconds on");
         EXPECT_FALSE(exists(dir, journalname + ".1")) << c.name << ": a resumed journal is gone on with";
         EXPECT_EQ(dir.read(journalname).substr(0, kept.size()), kept) << c.name;
+    }
+}
+
+// What the room sees at a moment of the run's virtual clock.
+sim::view viewat(const sim::run& r, int64_t ms) {
+    size_t end = 0;
+    while (end < r.trace.size() && r.trace[end].ms <= ms) end++;
+    return sim::replay(r.trace, end);
+}
+
+// 90 s a pick, crashed on the third pick with 1:26 left: the offer shows
+// 1:26, not the title's 1:30, and its upper board takes turns with the keys.
+TEST(Resume, TheOfferShowsTheSecondsLeftAndItsKeysInTurn) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 90, 3, 2);
+    crashafter(dir, "x enter enter space +4");
+    sim::run r = withjournal(dir, "x +5 y +1 esc x");
+    EXPECT_EQ(r.err, offerline("00:00:04.000", "round 1, pick 3, TEAM 3 CITY 3, 1:26 left"));
+    struct frame {
+        int64_t ms;
+        std::string upper, lower;
+    } const frames[] = {
+        {0, " RESUME DRAFT", "    PICK 3   "},
+        {1999, " RESUME DRAFT", "    PICK 3   "},
+        {2000, "  Y: RESUME  ", "N: START OVER"},
+        {3999, "  Y: RESUME  ", "N: START OVER"},
+        {4000, " RESUME DRAFT", "    PICK 3   "},
+    };
+    for (const frame& f : frames) {
+        sim::view v = viewat(r, f.ms);
+        EXPECT_EQ(v.rows[0], f.upper) << f.ms << " ms";
+        EXPECT_EQ(v.rows[1], f.lower) << f.ms << " ms";
+        EXPECT_EQ(v.rows[2], round1) << f.ms << " ms";
+        EXPECT_EQ(v.face, "126") << f.ms << " ms";
+    }
+    expectshown(afterkey(r, 'y'), {team3, round1, "126"}, "resumed");
+}
+
+// The time per pick changed between the runs: a resumed pick never gets
+// more than the new time, and keeps what was left under a longer one.
+TEST(Resume, AChangedTimePerPickResumesNoMoreThanItsNewTime) {
+    struct change {
+        int seconds;
+        const char* face;
+        const char* words;
+    } const cases[] = {
+        {10, "010", "0:10 left"},
+        {64, "104", "1:04 left"},
+        {120, "104", "1:04 left"},
+    };
+    for (const change& c : cases) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 90, 3, 2);
+        crashafter(dir, "x enter space +26");  // the second pick with 1:04 left
+        dir.write("NAMES.PKW", fixture::namestext(c.seconds, fixture::numberedteams(3)));
+        sim::run r = withjournal(dir, "x y +1 esc x");
+        EXPECT_EQ(r.err, offerline("00:00:26.000", std::string("round 1, pick 2, TEAM 2 CITY 2, ") + c.words))
+            << c.seconds;
+        EXPECT_EQ(afterkey(r, 'x').face, c.face) << c.seconds << " s a pick: the offer";
+        expectshown(afterkey(r, 'y'), {team2, round1, c.face}, std::to_string(c.seconds) + " s a pick");
     }
 }
 
@@ -139,7 +218,7 @@ TEST(Resume, NStartsAfreshAndKeepsTheOldJournal) {
     expectshown(afterkey(r, 'n'), {team1, round1, "030"}, "after N");
     ASSERT_TRUE(exists(dir, journalname + ".1"));
     EXPECT_EQ(dir.read(journalname + ".1"), old);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, offerline("00:00:04.000", "round 1, pick 3, TEAM 3 CITY 3, 0:26 left"));
     // The new journal is the new draft's: pick 1, untouched, then Esc; a
     // second N sets it aside beside the first, never over it.
     crashafter(dir, "x enter space +2");
@@ -152,10 +231,12 @@ TEST(Resume, OtherKeysDoNothingWhileTheOfferStands) {
     fixture::folder dir;
     fixture::writeleague(dir, 30, 3, 2);
     crashafter(dir, "x enter space +4");
+    // The keys are read at once; Y comes five seconds later, when the board
+    // has shown the keys (at 2 s) and the offer again (at 4 s).
     sim::run r = withjournal(dir, "x space enter r b f1 up 7 q +5 Y +1 esc x");
     sim::view offer = afterkey(r, 'x');
     EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).rows, offer.rows);
-    EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).face, "030");
+    EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).face, "026");
     expectshown(afterkey(r, 'Y'), {team2, round1, "026"}, "Y after other keys");
 }
 
@@ -254,13 +335,9 @@ TEST(Resume, AJournalThatCannotBeUsedIsSetAsideWithItsMessage) {
         std::string says;
         fixture::bytes league = {};  // another ROUNDS.PKW, when not empty
     } const cases[] = {
-        {"not a journal", "NAMES.PKW is not this", "it is not a Pickwatch journal"},
         {"cut inside the header", good.substr(0, 10), "it is cut short"},
         {"the header damaged", flipped(9), "its header has a bad checksum"},
         {"a record before the last damaged", flipped(header + record + 5), "record 2 has a bad checksum"},
-        {"random bytes", std::string("\x8b\x1f\x00\x7f\xff\x10\x20\x30\x40\x50\x60\x70\x80\x90\xa0\xb0\xc0\xd0\xe0\xf0"
-                                     "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a", 30),
-         "it is not a Pickwatch journal"},
     };
     for (const damaged& c : cases) {
         fixture::folder dir;
@@ -328,6 +405,8 @@ TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
         ASSERT_EQ(r.code, 0) << "cut at " << cut;
         if (cut > 0 && cut < journal::headerbytes) {
             EXPECT_NE(r.err.find("it is cut short"), std::string::npos) << "cut at " << cut << ": " << r.err;
+        } else if (found.resume) {
+            EXPECT_EQ(r.err.rfind("pickwatch-sim: a draft was kept at ", 0), 0u) << "cut at " << cut << ": " << r.err;
         } else {
             EXPECT_EQ(r.err, "") << "cut at " << cut;
         }

@@ -89,11 +89,14 @@ if [ "$canmount" -eq 1 ]; then
     private sh -c "$resumed" kept "$work/kept" "$sim" "$work/resumed.png" >"$work/run.out" 2>"$work/run.err"
     code=$?
     [ "$code" -eq 0 ] || fail "resumed on a read-only folder: exit code $code"
+    # The offer's line, then the journal's one when the first write fails.
+    grep -q "^pickwatch-sim: a draft was kept at .*; Y resumes it, N starts afresh at round 1, pick 1\$" \
+        "$work/run.err" || fail "resumed on a read-only folder: no offer in $(cat "$work/run.err")"
     grep -q "^pickwatch-sim: cannot write the journal \".*\": Read-only file system; the draft goes on without a journal\$" \
         "$work/run.err" || fail "resumed on a read-only folder: $(cat "$work/run.err")"
-    [ "$(wc -l <"$work/run.err")" -eq 1 ] || fail "resumed on a read-only folder: more than one line"
+    [ "$(wc -l <"$work/run.err")" -eq 2 ] || fail "resumed on a read-only folder: more than the two lines"
     [ -s "$work/kept/draft.journal" ] || fail "the kept journal was lost"
-    echo "resumed from a read-only folder: $(cat "$work/run.err")"
+    echo "resumed from a read-only folder: $(tail -n 1 "$work/run.err")"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -22,8 +22,8 @@ expectstate "the title" '"phase":"title"' '"running":false' '"pick":1,' '"round"
     "\"ondeck\":$(team 1)" "\"inhole\":$(team 2)" '"recent":[]' '"clock":"0:45"'
 
 # A second program asked for the same port says so in one line and runs on
-# without the view.
-(cd "$work/league" && exec env PICKWATCH_MIRROR="127.0.0.1:$port" PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
+# without the view (without a journal too: the league is the first one's).
+(cd "$work/league" && exec env PICKWATCH_MIRROR="127.0.0.1:$port" PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy PICKWATCH_JOURNAL=0 \
     PICKWATCH_TRACE="$work/second.log" "$pickwatch" >/dev/null 2>"$work/second.err") &
 second=$!
 waitfor "the second program's title" grep -q " present" "$work/second.log"

@@ -66,5 +66,6 @@ void exit(int code) {
 const char* const host::programname = "pickwatch";
 double host::elapsed() { return 0; }
 int64_t host::momenttime() { return 0; }
+std::string host::timetext(int64_t) { return ""; }
 void host::say(const char*, ...) {}
 void host::trace(const char*, ...) {}

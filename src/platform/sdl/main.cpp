@@ -139,7 +139,14 @@ int main(int argc, char** argv) {
         complain("%s\n", warning.c_str());
     sdldesktop::beforestart();
     opentrace(config.trace);
-    feed::start(feedsettings(config));
+    // A league another Pickwatch runs, or a journal file that may not be
+    // written over, ends the program here: its line is said, the screen
+    // was never taken.
+    switch (feed::start(feedsettings(config))) {
+    case journal::started::keeping: break;
+    case journal::started::locked: finish(feed::leaguelockedexit);
+    case journal::started::refused: finish(feed::journalrefusedexit);
+    }
     sdlos::catchstops();
     SDL_SetMainReady();
     // The program's own handlers stop it at once, as Ctrl+C did on the PC;

@@ -13,6 +13,15 @@ double host::elapsed() { return double(sim::now) / 1000.0; }
 
 int64_t host::momenttime() { return sim::now; }
 
+// The virtual clock's time of day, to the millisecond, as the trace counts it.
+std::string host::timetext(int64_t momentms) {
+    if (momentms < 0) return "an unknown time";
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", (long long)(momentms / 3600000),
+                  (long long)(momentms / 60000 % 60), (long long)(momentms / 1000 % 60), (long long)(momentms % 1000));
+    return text;
+}
+
 void host::say(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);

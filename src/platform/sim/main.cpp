@@ -1,5 +1,6 @@
 // pickwatch-sim: the Pickwatch draft clock on a simulated PC.
 #include <cstdio>
+#include <cstdlib>
 
 #include "feed/feed.h"
 
@@ -10,14 +11,20 @@ namespace sim {
 
 // A rehearsal keeps a journal only where --journal names one, written at
 // once with the virtual clock's time: a stop after the script stands for a
-// crash at that moment, and the journal holds what it held then.
+// crash at that moment, and the journal holds what it held then. A journal
+// another program holds, or a file that is not one, ends the run before it
+// starts, with the program's own codes.
 static void startfeed() {
     feed::settings listeners;
     if (!options.journalpath.empty()) {
         listeners.journal = feed::journalplace::file;
         listeners.journalfile = options.journalpath;
     }
-    feed::start(listeners);
+    switch (feed::start(listeners)) {
+    case journal::started::keeping: return;
+    case journal::started::locked: std::exit(feed::leaguelockedexit);
+    case journal::started::refused: std::exit(feed::journalrefusedexit);
+    }
 }
 
 }  // namespace sim

@@ -47,7 +47,11 @@ Options:
                        title's key is read (Y resumes, N starts afresh and
                        keeps the old journal as FILE.1, FILE.2, ...). A stop
                        after the script stands for a crash at that moment.
-                       Without it the run keeps no journal
+                       FILE must be new, empty or a journal: a league file,
+                       a link, a folder or any other file is refused (exit
+                       code 2), and a journal another program holds ends the
+                       run before it starts (exit code 75). Without it the
+                       run keeps no journal
   --wav FILE.wav       write the speaker's sound over the whole run as
                        22050 Hz 16-bit mono PCM (cut at the 4 GB limit of a
                        WAV file, about 27 hours)
@@ -108,7 +112,8 @@ Trace lines:
 
 Exit codes:
   the program's own code (0 after the farewell, 1 after a fault it reports,
-  255 when the graphics mode cannot be set), 2 for a usage error (nothing is
+  255 when the graphics mode cannot be set, 75 when the journal is held by
+  another program), 2 for a usage error or a refused journal (nothing is
   run), 3 when the simulator stopped the program after the script, 1 when a
   screenshot, trace or sound file could not be written (after the run).
 )";

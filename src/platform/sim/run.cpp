@@ -1,5 +1,6 @@
 // One run of the program on the simulated PC, and the one way it ends.
 #include "control/control.h"
+#include "feed/feed.h"
 #include "pc/runtime.h"
 #include "platform/sim/sim.h"
 
@@ -31,6 +32,7 @@ int run() {
         pickwatch::main();
     } catch (const programended& end) {
         code = end.code;
+        feed::finish();  // the program's own ending; a stop after the script stands for a crash
         if (tracefile) trace("exit %d", code);
     } catch (const stopped&) {
         std::fflush(stdout);

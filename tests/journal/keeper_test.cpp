@@ -1,0 +1,343 @@
+// One run's keeping of a journal, through the library: the lock that keeps
+// one program per journal (through a compaction and a setting-aside too),
+// the state folder's journals of moved league folders, a link in the state
+// folder, and reading a large journal in pieces. Each case is checked by
+// what it leaves on disk.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "journal/journal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};      // 3 teams, 2 rounds
+const std::vector<int16_t> other = {1, 2, 3, 4, 1, 2, 3, 4};  // 4 teams, 2 rounds
+
+draft::league league(const std::vector<int16_t>& picks = order) {
+    draft::league l;
+    l.numteams = int16_t(picks.size() / 2);
+    l.numrounds = 2;
+    l.timerseconds = 30;
+    l.pickorder = picks;
+    return l;
+}
+
+draft::moment at(int16_t pick, int32_t left, draft::phase phase = draft::phase::onclock, bool finished = false) {
+    draft::moment m;
+    m.phase = phase;
+    m.pickindex = pick;
+    m.roundnumber = int16_t(pick / 3 + 1);
+    m.remaining = left;
+    m.finished = finished;
+    return m;
+}
+
+std::string bytesof(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A folder of its own for each case, with the state folder and league
+// folders in it; the current folder is the league's while the case runs.
+struct place {
+    fs::path root, state;
+    fs::path before = fs::current_path();
+    place() {
+        root = fs::temp_directory_path() / ("keeper-test-" + std::to_string(getpid()));
+        fs::remove_all(root);
+        state = root / "state";
+        fs::create_directories(state);
+    }
+    ~place() {
+        fs::current_path(before);
+        fs::remove_all(root);
+    }
+    place(const place&) = delete;
+    place& operator=(const place&) = delete;
+
+    fs::path league(const std::string& name) {
+        fs::create_directories(root / name);
+        return fs::canonical(root / name);
+    }
+    std::string journalof(const fs::path& folder) const { return (state / journal::filename(folder.string())).string(); }
+    // Every name in the state folder.
+    std::set<std::string> names() const {
+        std::set<std::string> seen;
+        for (const auto& e : fs::directory_iterator(state)) seen.insert(e.path().filename().string());
+        return seen;
+    }
+};
+
+// A run in folder of the state folder's journal: start, offer, the answer
+// (none: ended before it), the moments, the end.
+struct run {
+    journal::keeper k;
+    journal::started how;
+    std::optional<draft::moment> offered;
+    std::string note;
+};
+
+std::unique_ptr<run> startin(place& p, const fs::path& folder, const draft::league& l = league()) {
+    fs::current_path(folder);
+    auto r = std::make_unique<run>();
+    r->how = journal::start(r->k, p.journalof(folder), p.state.string(), r->note);
+    if (r->how == journal::started::keeping) r->offered = journal::offer(r->k, l, r->note);
+    return r;
+}
+
+void keepmoments(run& r, std::optional<bool> answer, const std::vector<draft::moment>& moments, int64_t from = 1000) {
+    if (answer) journal::choose(r.k, *answer);
+    for (const draft::moment& m : moments) EXPECT_EQ(journal::write(r.k, m, from += 1000), "");
+    journal::close(r.k);
+}
+
+// A draft left on the fifth pick with 17 s, its last record at time last.
+void leaveadraft(place& p, const fs::path& folder, int64_t last = 5000, const draft::league& l = league()) {
+    auto r = startin(p, folder, l);
+    ASSERT_EQ(r->how, journal::started::keeping);
+    keepmoments(*r, std::nullopt, {at(0, 30), at(3, 30), at(4, 17)}, last - 3000);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- one program per journal
+
+TEST(JournalLock, ASecondStartOnAHeldJournalIsLocked) {
+    place p;
+    fs::path folder = p.league("league");
+    auto first = startin(p, folder);
+    ASSERT_EQ(first->how, journal::started::keeping);
+    auto second = startin(p, folder);
+    EXPECT_EQ(second->how, journal::started::locked);
+    EXPECT_EQ(second->note, "another Pickwatch has the league in \"" + folder.string() + "\" open (it holds the journal \"" +
+                                p.journalof(folder) + "\"); end that one first");
+    keepmoments(*first, std::nullopt, {at(0, 30), at(1, 30)});
+    auto third = startin(p, folder);
+    EXPECT_EQ(third->how, journal::started::keeping) << "the first let go at its end";
+    ASSERT_TRUE(third->offered);
+    EXPECT_EQ(third->offered->pickindex, 1);
+}
+
+// The journal's file changes under its name when it is compacted, when N
+// sets the old draft aside, and when a damaged one is set aside: the lock
+// goes with the name each time.
+TEST(JournalLock, TheLockStaysWithTheJournalsName) {
+    struct change {
+        const char* name;
+        std::function<void(run&)> make;
+    } const cases[] = {
+        {"compacted",
+         [](run& r) {
+             for (uint64_t n = 0; n < journal::compactjournal / journal::recordbytes + 2; n++)
+                 ASSERT_EQ(journal::write(r.k, at(2, 1 + int32_t(n % 30)), int64_t(n)), "");
+         }},
+        {"a draft set aside by N",
+         [](run& r) {
+             journal::choose(r.k, false);
+             ASSERT_EQ(journal::write(r.k, at(0, 30), 1), "");
+         }},
+    };
+    for (const change& c : cases) {
+        place p;
+        fs::path folder = p.league("league");
+        leaveadraft(p, folder);
+        auto holder = startin(p, folder);
+        ASSERT_TRUE(holder->offered) << c.name;
+        if (std::string(c.name) == "compacted") journal::choose(holder->k, true);
+        c.make(*holder);
+        EXPECT_EQ(startin(p, folder)->how, journal::started::locked) << c.name;
+        EXPECT_FALSE(p.names().count(fs::path(p.journalof(folder)).filename().string() + ".new")) << c.name;
+        journal::close(holder->k);
+        EXPECT_EQ(startin(p, folder)->how, journal::started::keeping) << c.name;
+    }
+    // A damaged journal is set aside at the offer.
+    place p;
+    fs::path folder = p.league("league");
+    std::ofstream(p.journalof(folder)) << "PKWJ damaged";
+    auto holder = startin(p, folder);
+    EXPECT_NE(holder->note.find("was set aside as"), std::string::npos) << holder->note;
+    EXPECT_EQ(startin(p, folder)->how, journal::started::locked);
+    EXPECT_EQ(bytesof(p.journalof(folder) + ".1"), "PKWJ damaged");
+}
+
+// A compacted journal is a journal as any other: the header and the last
+// moment, then what followed.
+TEST(JournalLock, ACompactedJournalReadsAsTheWholeDid) {
+    place p;
+    fs::path folder = p.league("league");
+    auto r = startin(p, folder);
+    const uint64_t many = journal::compactjournal / journal::recordbytes + 5;
+    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n)), "");
+    journal::close(r->k);
+    journal::reading kept = journal::readfile(p.journalof(folder), league());
+    ASSERT_EQ(kept.problem, journal::fault::none);
+    EXPECT_LT(kept.records, 10u);
+    EXPECT_EQ(kept.last->pickindex, int16_t((many - 1) % 6));
+    EXPECT_EQ(kept.last->remaining, 1 + int32_t((many - 1) % 29));
+    EXPECT_EQ(kept.lastat, int64_t(many - 1));
+}
+
+// ---------------------------------------------------------------- the state folder
+
+TEST(JournalStateFolder, ALinkAtTheJournalsNameIsSetAsideNeverFollowed) {
+    place p;
+    fs::path folder = p.league("league");
+    fs::path target = p.root / "outside";
+    for (bool dangling : {true, false}) {
+        fs::remove(target);
+        if (!dangling) std::ofstream(target) << "";
+        fs::remove(p.journalof(folder) + ".1");
+        fs::remove(p.journalof(folder));
+        fs::create_symlink(target, p.journalof(folder));
+        auto r = startin(p, folder);
+        EXPECT_EQ(r->how, journal::started::keeping);
+        EXPECT_EQ(r->note, "the journal \"" + p.journalof(folder) + "\" was set aside as \"" + p.journalof(folder) +
+                               ".1\": it is a symbolic link; the draft starts at round 1, pick 1");
+        keepmoments(*r, std::nullopt, {at(0, 30), at(0, 29)});
+        EXPECT_EQ(fs::exists(target), !dangling) << "the target is never made";
+        if (!dangling) {
+            EXPECT_EQ(fs::file_size(target), 0u) << "nor written";
+        }
+        EXPECT_TRUE(fs::is_symlink(p.journalof(folder) + ".1"));
+        EXPECT_FALSE(fs::is_symlink(p.journalof(folder)));
+        EXPECT_EQ(journal::readfile(p.journalof(folder), league()).records, 2u);
+    }
+}
+
+// The league folder moved (a USB stick mounted elsewhere) or was renamed:
+// its draft is found by its league among the state folder's journals.
+TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
+    struct move {
+        const char* name;
+        std::function<void(place&, const fs::path& old)> make;  // after the old folder's draft
+        std::optional<bool> answer;                              // Y, N, or none (ended at the offer)
+        bool offered;
+    } const cases[] = {
+        {"moved, Y", nullptr, true, true},
+        {"moved, N", nullptr, false, true},
+        {"moved, no answer", nullptr, std::nullopt, true},
+        {"the old folder is still there (a copy)", [](place&, const fs::path& old) { fs::create_directory(old); },
+         true, false},
+        {"another league's draft", [](place& p, const fs::path& old) {
+             fs::remove(p.journalof(old));
+             fs::path gone = p.league("gone");
+             leaveadraft(p, gone, 9000, league(other));
+             fs::current_path(p.root);
+             fs::remove(gone);
+         }, true, false},
+        {"a finished draft", [](place& p, const fs::path& old) {
+             journal::keeper k;
+             std::string note;
+             fs::create_directory(old);
+             fs::current_path(old);
+             journal::start(k, p.journalof(old), p.state.string(), note);
+             journal::offer(k, league(), note);
+             journal::choose(k, true);
+             journal::write(k, at(6, 30, draft::phase::over, true), 9000);
+             journal::close(k);
+             fs::current_path(p.root);
+             fs::remove(old);
+         }, true, false},
+    };
+    for (const move& c : cases) {
+        place p;
+        fs::path old = p.league("stick");
+        leaveadraft(p, old);
+        const std::string oldjournal = p.journalof(old), kept = bytesof(oldjournal);
+        EXPECT_EQ(bytesof(journal::foldernote(oldjournal)), old.string());
+        fs::path now = p.root / "mounted";
+        fs::rename(old, now);
+        if (c.make) c.make(p, old);
+        const auto before = p.names();
+        const std::string untouched = bytesof(oldjournal);
+        auto r = startin(p, fs::canonical(now));
+        const std::string newjournal = p.journalof(fs::canonical(now));
+        ASSERT_EQ(r->offered.has_value(), c.offered) << c.name;
+        if (!c.offered) {
+            journal::close(r->k);
+            EXPECT_EQ(p.names(), before) << c.name;
+            EXPECT_EQ(bytesof(oldjournal), untouched) << c.name << ": another folder's journal is never touched";
+            continue;
+        }
+        EXPECT_EQ(r->offered->pickindex, 4) << c.name;
+        EXPECT_EQ(r->offered->remaining, 17) << c.name;
+        EXPECT_EQ(r->k.keptfor, old.string()) << c.name;
+        EXPECT_EQ(r->k.keptat, 5000) << c.name;
+        keepmoments(*r, c.answer, c.answer ? std::vector{at(c.answer == true ? 4 : 0, c.answer == true ? 17 : 30)}
+                                           : std::vector<draft::moment>{});
+        const std::string newnote = journal::foldernote(newjournal);
+        if (!c.answer) {
+            EXPECT_EQ(p.names(), before) << c.name << ": nothing moves before the answer";
+            continue;
+        }
+        EXPECT_FALSE(fs::exists(oldjournal)) << c.name;
+        EXPECT_FALSE(fs::exists(journal::foldernote(oldjournal))) << c.name;
+        EXPECT_EQ(bytesof(newnote), fs::canonical(now).string()) << c.name;
+        if (*c.answer) {
+            EXPECT_EQ(bytesof(newjournal).substr(0, kept.size()), kept) << c.name << ": gone on with";
+            EXPECT_FALSE(fs::exists(newjournal + ".1")) << c.name;
+        } else {
+            EXPECT_EQ(bytesof(newjournal + ".1"), kept) << c.name << ": set aside under the new name";
+            EXPECT_EQ(journal::readfile(newjournal, league()).records, 1u) << c.name;
+        }
+    }
+}
+
+TEST(JournalStateFolder, OfTwoMovedDraftsTheNewestIsOfferedAndAHeldOneNever) {
+    place p;
+    fs::path a = p.league("a"), b = p.league("b");
+    leaveadraft(p, a, 5000);
+    leaveadraft(p, b, 8000);
+    fs::remove_all(a);
+    fs::remove_all(b);
+    fs::path now = p.league("c");
+    auto r = startin(p, now);
+    ASSERT_TRUE(r->offered);
+    EXPECT_EQ(r->k.keptfor, b.string());
+    journal::close(r->k);
+    // The newest held by a program (its stick pulled while it runs): the other is offered.
+    journal::keeper holder;
+    std::string error;
+    ASSERT_EQ(journal::hold(holder.out, p.journalof(b), false, error, holder.readonly), journal::holding::held);
+    r = startin(p, now);
+    ASSERT_TRUE(r->offered);
+    EXPECT_EQ(r->k.keptfor, a.string());
+    journal::close(r->k);
+    journal::close(holder);
+}
+
+// ---------------------------------------------------------------- memory
+
+// A journal read in pieces: reading 30 MiB raises the program's largest
+// memory by far less than the file.
+TEST(JournalRecords, ALargeJournalIsReadInPieces) {
+    const int pieces = 320;  // of 4096 records, 96 KiB
+    place p;
+    fs::path path = p.root / "large.journal";
+    {
+        std::ofstream out(path, std::ios::binary);
+        journal::header h = journal::makeheader(league());
+        out.write(reinterpret_cast<const char*>(h.data()), h.size());
+        journal::record r = journal::makerecord(at(4, 17), 0);
+        std::string piece;
+        for (int i = 0; i < 4096; i++) piece.append(reinterpret_cast<const char*>(r.data()), r.size());
+        for (int n = 0; n < pieces; n++) out << piece;
+    }
+    struct rusage before, after;
+    getrusage(RUSAGE_SELF, &before);
+    journal::reading found = journal::readfile(path.string(), league());
+    getrusage(RUSAGE_SELF, &after);
+    ASSERT_EQ(found.problem, journal::fault::none);
+    EXPECT_EQ(found.records, pieces * 4096u);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "KiB more at most";
+}
