@@ -254,11 +254,11 @@ static testing::AssertionResult showsscreen(const std::string& file) {
 
 // ---------------------------------------------------------------- opening
 
+// A view on a loopback address alone is for this machine, not the network.
 TEST_F(LiveView, TellsWhereToOpenIt) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    EXPECT_EQ(testhost::said(), (std::vector<std::string>{
-                                    "pickwatch-test: the live view is on; open it on a phone or laptop on this network:\n",
-                                    "  " + url + "  (this machine only)\n"}));
+    EXPECT_EQ(testhost::said(), (std::vector<std::string>{"pickwatch-test: the live view is on; open it on this machine:\n",
+                                                          "  " + url + "\n"}));
     EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
 }
 
