@@ -33,6 +33,17 @@ struct draftrecord {
     uint16_t colonsize;
     int32_t numrounds;
     uint16_t charsize;
+    int32_t* roundseconds;   // numrounds times: seconds per pick of each round
 };
 
 extern draftrecord draftstate;
+
+// The seconds per pick of pick p (from 0; a pick past the last counts as
+// the last): its round's time, from TIMES.PKW or else NAMES.PKW's. Before
+// the loaders fill the round table, and where a harness fills the record
+// without it, NAMES.PKW's time holds for every round.
+inline int32_t picktime(int32_t pick) {
+    if (!draftstate.roundseconds) return draftstate.timerseconds;
+    int32_t round = pick / draftstate.numteams;
+    return draftstate.roundseconds[round < 0 ? 0 : round < draftstate.numrounds ? round : draftstate.numrounds - 1];
+}
