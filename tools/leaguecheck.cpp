@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,55 @@ void sayrounds(const std::string& file, const formats::roundsfile& draft, int16_
     }
 }
 
+// ---------------------------------------------------------------- TIMES.PKW
+
+std::string minutesnote(const piece& p) {
+    int minutes = 0, seconds = 0;
+    char after = 0;
+    if (std::sscanf(p.c_str(), " %d:%2d %c", &minutes, &seconds, &after) != 2 || minutes < 0 || seconds > 59) return "";
+    return " (" + std::to_string(minutes) + ":" + (seconds < 10 ? "0" : "") + std::to_string(seconds) + " is written " +
+           std::to_string(minutes * 60 + seconds) + ")";
+}
+
+void saytimes(const std::string& file, const formats::timesfile& times, int32_t numrounds) {
+    for (const finding& f : times.findings) {
+        std::string at = place(file, f.text.line);
+        const piece& p = f.text;
+        switch (f.what) {
+            case problem::timesunreadable:
+                sayproblem(at, "cannot be read");
+                break;
+            case problem::timesnotnumber:
+                sayproblem(at, quoted(p) + " is not a number of seconds: each line holds the seconds per pick of one "
+                                           "round (1 to 599), or is a comment beginning with '*'" + minutesnote(p));
+                break;
+            case problem::timestoosmall:
+            case problem::timestoolarge:
+                sayproblem(at, "round " + std::to_string(f.count) + " has " + formats::writtennumber(p.c_str()) +
+                                   " seconds a pick; they must be 1 to 599 (the face shows at most 9:59)");
+                break;
+            case problem::timesbeyond:
+                sayproblem(at, "this line would be the time of round " + std::to_string(f.count) +
+                                   ", but ROUNDS.PKW has " + plural(numrounds, "round") +
+                                   " (one line a round; the last line's time holds for the rounds after it)");
+                break;
+            case problem::timesnone:
+                sayproblem(file, "holds no time; put each round's seconds per pick on a line of its own, or remove "
+                                 "the file to give every round the time in NAMES.PKW");
+                break;
+            default:
+                saidnote(file, f, "is");
+        }
+    }
+    int32_t given = int32_t(times.seconds.size());
+    if (formats::accepted(times.findings) && given < numrounds)
+        saynote(place(file, times.lines.back()),
+                "the file has times for " + std::to_string(given) + " of the " + plural(numrounds, "round") +
+                    "; the last line's time, " + std::to_string(times.seconds.back()) + " seconds, holds for round" +
+                    (numrounds - given == 1 ? " " + std::to_string(numrounds)
+                                            : "s " + std::to_string(given + 1) + "-" + std::to_string(numrounds)));
+}
+
 // ---------------------------------------------------------------- the picture files
 
 std::string picturewords(const formats::picturereading& picture, const formats::picturefinding& fault) {
@@ -279,11 +329,33 @@ void printorder(const formats::roundsfile& draft, int16_t numteams, const std::v
     if (anytraded) std::printf("(* a traded pick)\n");
 }
 
+std::string clockface(int32_t seconds) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d seconds (%d:%02d)", int(seconds), int(seconds / 60), int(seconds % 60));
+    return text;
+}
+
+// Each round's time, the rounds after the file's last line together.
+void printroundtimes(const std::string& file, const formats::timesfile& times, int32_t numrounds, int32_t unused) {
+    std::printf("Time per pick, by round, from %s (NAMES.PKW's %d seconds are not used):\n", file.c_str(), int(unused));
+    int32_t given = int32_t(times.seconds.size());
+    for (int32_t round = 1; round <= given; round++)
+        std::printf("  Round %d: %s\n", int(round), clockface(times.seconds[size_t(round - 1)]).c_str());
+    if (given + 1 == numrounds)
+        std::printf("  Round %d: %s, the last line's\n", int(numrounds), clockface(times.seconds.back()).c_str());
+    else if (given < numrounds)
+        std::printf("  Rounds %d-%d: %s, the last line's\n", int(given + 1), int(numrounds),
+                    clockface(times.seconds.back()).c_str());
+}
+
 void printsummary(const formats::namesfile& names, const formats::roundsfile& draft, const std::string& pictures,
-                  const std::vector<bool>& traded) {
+                  const std::vector<bool>& traded, const std::string& timesname, const formats::timesfile* times) {
     if (names.timerread) {
-        std::printf("Time per pick: %d seconds (%d:%02d)\n", int(names.timerseconds), int(names.timerseconds / 60),
-                    int(std::abs(names.timerseconds % 60)));
+        if (times)
+            printroundtimes(timesname, *times, draft.numrounds, names.timerseconds);
+        else
+            std::printf("Time per pick: %d seconds (%d:%02d)\n", int(names.timerseconds), int(names.timerseconds / 60),
+                        int(std::abs(names.timerseconds % 60)));
         if (names.countread) printteams(names, draft);
         if (draft.complete && formats::countallowed(names.numteams)) printorder(draft, names.numteams, traded);
     }
@@ -363,6 +435,32 @@ formats::roundsfile checkrounds(const std::string& path, int16_t numteams, std::
     return draft;
 }
 
+// TIMES.PKW, found as the program finds it (without case), when it is
+// there. Only a regular file opens, as in the program. found is its path
+// ("" when it is not there); accepted says the program takes its times.
+void checktimes(const std::string& wanted, const formats::roundsfile& draft, std::string& found,
+                formats::timesfile& times, bool& accepted) {
+    accepted = false;
+    found = formats::findfile(wanted.c_str());
+    if (found.empty()) return;
+    if (found.rfind("./", 0) == 0) found = found.substr(2);
+    std::error_code error;
+    std::FILE* file = std::filesystem::is_regular_file(found, error) ? std::fopen(found.c_str(), "rb") : nullptr;
+    if (!file) {
+        sayproblem(found, "cannot be opened as a file (Pickwatch says \"Could not open TIMES.PKW\")");
+        return;
+    }
+    if (!draft.countread || draft.numrounds < 1) {
+        std::fclose(file);
+        std::fprintf(stderr, "%s: not checked: it needs the number of rounds from ROUNDS.PKW\n", found.c_str());
+        return;
+    }
+    times = formats::readtimes(formats::fromstdio(file), draft.numrounds, formats::reading::everyfault);
+    std::fclose(file);
+    saytimes(found, times, draft.numrounds);
+    accepted = formats::accepted(times.findings);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- league check
@@ -380,11 +478,15 @@ void leaguecheck(const std::vector<std::string>& args) {
         draft = checkrounds(path(formats::filename::rounds), names.numteams, traded);
     else
         std::fprintf(stderr, "%s: not checked: it needs the number of teams from NAMES.PKW\n", path(formats::filename::rounds).c_str());
+    std::string timesname;
+    formats::timesfile times;
+    bool timesaccepted = false;
+    checktimes(path(formats::filename::times), draft, timesname, times, timesaccepted);
     std::string pictures;
     bool lights = checkpicture(path(formats::filename::lights), false, pictures);
     bool leds = checkpicture(path(formats::filename::lednums), true, pictures);
     if (!lights || !leds) pictures.clear();
-    printsummary(names, draft, pictures, traded);
+    printsummary(names, draft, pictures, traded, timesname, timesaccepted ? &times : nullptr);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");
         std::exit(1);

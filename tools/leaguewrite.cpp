@@ -486,9 +486,43 @@ namespace {
 struct newargs {
     std::string dir;
     int32_t seconds = 90, rounds = 15;
+    std::vector<int32_t> roundtimes;  // --seconds A,B,...: round 1's time, round 2's, ...
     std::string style = "snake";
 };
 }  // namespace
+
+// --seconds N, or a list N,N,... of the seconds per pick of round 1, 2, ...,
+// the last figure holding for the rounds after it.
+static std::vector<int32_t> readsecondslist(const std::string& text) {
+    std::vector<int32_t> figures;
+    for (size_t start = 0;;) {
+        size_t comma = text.find(',', start);
+        figures.push_back(numberarg(text.substr(start, comma - start), 1, formats::maxtimer, "the seconds per pick"));
+        if (comma == std::string::npos) return figures;
+        start = comma + 1;
+    }
+}
+
+// TIMES.PKW: a comment, then each round's seconds after a comment line
+// naming the round.
+static std::string timestext(const std::vector<int32_t>& figures, int32_t rounds) {
+    std::string text = "* Seconds per pick of each round (1 to 599), one line a round;\n"
+                       "* the last line's time holds for every round after it.\n";
+    for (size_t i = 0; i < figures.size(); i++) {
+        bool rest = i + 1 == figures.size() && int32_t(figures.size()) < rounds;
+        text += "* Round " + std::to_string(i + 1) + (rest ? " and every round after it" : "") + "\n";
+        text += std::to_string(figures[i]) + "\n";
+    }
+    return text;
+}
+
+static std::string timeswritten(const std::vector<int32_t>& figures, int32_t rounds) {
+    std::string list;
+    for (int32_t seconds : figures) list += (list.empty() ? "" : " ") + std::to_string(seconds);
+    int32_t last = int32_t(figures.size());
+    std::string rest = last < rounds ? ", the last for rounds " + std::to_string(last) + "-" + std::to_string(rounds) : "";
+    return "the seconds per pick of " + std::to_string(rounds) + " rounds (" + list + rest + ")";
+}
 
 static newargs readnewargs(const std::vector<std::string>& args) {
     newargs given;
@@ -497,13 +531,18 @@ static newargs readnewargs(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         bool option = arg == "--seconds" || arg == "--rounds" || arg == "--order";
         if (option && i + 1 == args.size()) usage(arg + " needs a value");
-        if (arg == "--seconds") given.seconds = numberarg(args[++i], 1, formats::maxtimer, "the seconds per pick");
+        if (arg == "--seconds") given.roundtimes = readsecondslist(args[++i]);
         else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, formats::maxpicks, "the number of rounds");
         else if (arg == "--order") given.style = args[++i];
         else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
         else folders.push_back(arg);
     }
     if (folders.size() != 1) usage("league new needs one folder for the league; the team names come on stdin");
+    if (!given.roundtimes.empty()) given.seconds = given.roundtimes[0];
+    if (given.roundtimes.size() > size_t(given.rounds))
+        usage("--seconds gives " + std::to_string(given.roundtimes.size()) + " times for " + std::to_string(given.rounds) +
+              " rounds; give at most one a round (the last holds for the rounds after it)");
+    if (given.roundtimes.size() < 2) given.roundtimes.clear();  // one time for all: NAMES.PKW alone holds it
     if (given.style == "third-round-reversal") given.style = "trr";
     if (given.style != "snake" && given.style != "linear" && given.style != "trr")
         usage("--order must be snake, linear or trr, not \"" + given.style + "\"");
@@ -535,10 +574,16 @@ void leaguenew(const std::vector<std::string>& args) {
     std::string rounds = ordertext(made);
     std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
     std::string namespath = joinpath(given.dir, formats::filename::names), roundspath = joinpath(given.dir, formats::filename::rounds);
-    writefiles({{namespath, textbytes(names.text)}, {roundspath, textbytes(rounds)},
-                {joinpath(given.dir, formats::filename::lights), lights}, {joinpath(given.dir, formats::filename::lednums), leds}});
-    tell(namespath, nameswritten(names, given.seconds));
+    std::vector<std::pair<std::string, std::span<const uint8_t>>> files = {{namespath, textbytes(names.text)}, {roundspath, textbytes(rounds)},
+                {joinpath(given.dir, formats::filename::lights), lights}, {joinpath(given.dir, formats::filename::lednums), leds}};
+    std::string timespath = joinpath(given.dir, formats::filename::times), times = timestext(given.roundtimes, given.rounds);
+    if (!given.roundtimes.empty()) files.emplace_back(timespath, textbytes(times));
+    writefiles(files);
+    std::string nameswhat = nameswritten(names, given.seconds);
+    if (!given.roundtimes.empty()) nameswhat.insert(nameswhat.size() - 1, " (round 1's)");
+    tell(namespath, nameswhat);
     tell(roundspath, orderwritten(order, made));
+    if (!given.roundtimes.empty()) tell(timespath, timeswritten(given.roundtimes, given.rounds));
     std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, formats::filename::lights).c_str(),
                 joinpath(given.dir, formats::filename::lednums).c_str());
     std::fflush(stdout);

@@ -1,5 +1,6 @@
 // The draft clock: the title screen, then for every pick the team on the
 // board, the countdown on the face, the alerts and the operator's commands.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -67,9 +68,11 @@ void countdownbeeps() {
 
 // ---------------------------------------------------------------- moving through the draft
 
-static void resetclock() {
+// Stops the clock and shows the full time of a pick: the one on the clock,
+// or the one a command is about to show.
+static void resetclock(int32_t pick) {
     loop.running = false;
-    loop.remaining = draftstate.timerseconds;
+    loop.remaining = picktime(pick);
     showclock(draftstate.clockdigits, loop.remaining);
 }
 
@@ -87,7 +90,7 @@ static void advance() {
 }
 
 static void backonepick() {
-    resetclock();
+    resetclock(loop.pickindex > 0 ? loop.pickindex - 1 : 0);
     if (loop.pickindex == 0) return;
     loop.pickindex--;
     if (loop.pickindex % draftstate.numteams == draftstate.numteams - 1) {
@@ -105,7 +108,7 @@ static void timeout() {
     showlights(2, "    TIME'S         UP!!    ");
     pc::sleep(2);
     advance();
-    resetclock();
+    resetclock(loop.pickindex);
     tellfeed(draft::phase::onclock);
 }
 
@@ -153,10 +156,10 @@ static void docommand(int16_t command) {
             loop.lasttime = pc::time();
             break;
         case cmdnextpick:
-            resetclock();
+            resetclock(loop.pickindex + 1);  // after the last pick: its own time, under GOODBYE
             advance();
             break;
-        case cmdreset: resetclock(); break;
+        case cmdreset: resetclock(loop.pickindex); break;
         case cmdback: backonepick(); break;
         case cmdquit:
             tellfeed(draft::phase::over);
@@ -246,9 +249,10 @@ static void offerresume() {
     shape.numrounds = draftstate.numrounds;
     shape.timerseconds = draftstate.timerseconds;
     shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
+    if (draftstate.roundseconds) shape.roundseconds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
     std::optional<draft::moment> kept = feed::draftresume(shape);
     bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
-                kept->remaining >= 1 && kept->remaining <= draftstate.timerseconds;
+                kept->remaining >= 1 && kept->remaining <= picktime(kept->pickindex);
     if (!fits) return;
     showoffer(*kept);
     bool resume = readanswer(*kept) == answer::resume;
@@ -269,7 +273,7 @@ void runclock() {
     loop.running = false;
     loop.pickindex = 0;
     loop.roundnumber = 1;
-    loop.remaining = draftstate.timerseconds;
+    loop.remaining = picktime(0);
     loop.lasttime = pc::time();
     titlescreen();
     offerresume();

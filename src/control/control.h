@@ -6,7 +6,7 @@
 #include "pc/runtime.h"
 
 namespace pickwatch {
-// The program: loads the four files, starts graphics and runs the clock.
+// The program: loads the league's files, starts graphics and runs the clock.
 // Each back end's own main sets up its machine and calls this.
 [[noreturn]] void main();
 }  // namespace pickwatch

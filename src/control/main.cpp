@@ -1,4 +1,4 @@
-// Start-up and shutdown: load the four files, start graphics, run the clock;
+// Start-up and shutdown: load the league's files, start graphics, run the clock;
 // and the one normal way out.
 #include <cstdio>
 
@@ -17,6 +17,7 @@ void main() {
     std::fflush(stdout);
     loadnames();
     loadrounds();
+    loadtimes();
     loadpictures();
     initscreen();
     showlights(2, blankline);

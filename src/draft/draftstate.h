@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "draft/moment.h"
 #include "formats/board.h"
 #include "formats/pictures.h"
 
@@ -33,6 +34,17 @@ struct draftrecord {
     uint16_t colonsize;
     int32_t numrounds;
     uint16_t charsize;
+    int32_t* roundseconds;   // numrounds times: seconds per pick of each round
 };
 
 extern draftrecord draftstate;
+
+// The seconds per pick of pick p (from 0; a pick past the last counts as
+// the last): its round's time, from TIMES.PKW or else NAMES.PKW's. Before
+// the loaders fill the round table, and where a harness fills the record
+// without it, NAMES.PKW's time holds for every round.
+inline int32_t picktime(int32_t pick) {
+    std::span<const int32_t> rounds;
+    if (draftstate.roundseconds) rounds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
+    return draft::picktime(rounds, draftstate.timerseconds, draftstate.numteams, pick);
+}

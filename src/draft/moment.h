@@ -48,7 +48,20 @@ struct league {
     int16_t numteams = 0;
     int32_t numrounds = 0;
     int32_t timerseconds = 0;
-    std::span<const int16_t> pickorder;  // numteams * numrounds team numbers
+    std::span<const int16_t> pickorder;     // numteams * numrounds team numbers
+    std::span<const int32_t> roundseconds;  // each round's time per pick; empty: timerseconds for all
 };
+
+// The seconds a pick has: its round's time (past the last round, the last
+// round's), or the one time of every round when no round has its own.
+constexpr int32_t picktime(std::span<const int32_t> roundseconds, int32_t timerseconds, int32_t numteams,
+                           int32_t pick) {
+    if (roundseconds.empty() || numteams <= 0) return timerseconds;
+    int32_t round = pick < 0 ? 0 : pick / numteams;
+    return roundseconds[size_t(round < int32_t(roundseconds.size()) ? round : int32_t(roundseconds.size()) - 1)];
+}
+constexpr int32_t picktime(const league& l, int32_t pick) {
+    return picktime(l.roundseconds, l.timerseconds, l.numteams, pick);
+}
 
 }  // namespace draft

@@ -1,6 +1,7 @@
-// NAMES.PKW and ROUNDS.PKW: the rules of the two league files, and readers
-// that return what the program takes from them, or every fault it would
-// meet, in the order it meets them, each with the program's own message.
+// NAMES.PKW, ROUNDS.PKW and TIMES.PKW: the rules of the league's text files,
+// and readers that return what the program takes from them, or every fault
+// it would meet, in the order it meets them, each with the program's own
+// message.
 #pragma once
 #include <cstdint>
 #include <cstring>
@@ -68,6 +69,13 @@ enum class problem : uint8_t {
     teamtoolarge,
     teambelow,       // a team number below 1 (checked once the picks are read)
     toomanypicks,
+    // TIMES.PKW
+    timesunreadable, // a read error
+    timesnotnumber,  // a line that is neither a comment nor a whole number
+    timestoosmall,   // 0 or below
+    timestoolarge,   // above 599
+    timesbeyond,     // a line for a round the draft does not have
+    timesnone,       // no time in the whole file
     // Notes: what the program accepts but a person may not expect.
     bom,             // a UTF-8 byte order mark begins the file
     barecr,          // lines that end in CR alone, which text mode drops
@@ -120,6 +128,28 @@ struct roundsfile {
 };
 // numteams is the count of NAMES.PKW, at least 1.
 roundsfile readrounds(source from, int16_t numteams, reading mode);
+
+// ---------------------------------------------------------------- TIMES.PKW
+
+// The seconds per pick of each round, one line a round from round 1, each a
+// whole number from 1 to 599 (blanks around it allowed, nothing else); a
+// line whose first character is '*' is a comment. The last line's time
+// holds for every round after it. A league without the file gives every
+// round the time of NAMES.PKW. Lines are counted from 1, as a person counts
+// them, and read whole, however long; a line that is no comment and holds
+// more than timeslinekept characters is no number of seconds.
+inline constexpr size_t timeslinekept = 256;
+
+struct timesfile {
+    std::vector<int32_t> seconds;     // the time of each line, as read, from round 1
+    std::vector<int64_t> lines;       // the file's line (from 1) of each time
+    std::vector<finding> findings;
+};
+// numrounds is the count of ROUNDS.PKW, at least 1.
+timesfile readtimes(source from, int32_t numrounds, reading mode);
+// The seconds per pick of a round (from 1) by a file that holds at least
+// one time: its own line's, or the last line's for a round after it.
+int32_t roundtime(const timesfile& times, int32_t round);
 
 // The first fault of a reader's findings (what the program prints), or null.
 const finding* firstfault(const std::vector<finding>& findings);

@@ -213,7 +213,7 @@ static void notefolder(const keeper& k) {
 static bool holdsadraft(const reading& found, const draft::league& league) {
     if (!found.last) return false;
     const draft::moment& m = *found.last;
-    return m.finished || m.pickindex > 0 || m.running || m.remaining != league.timerseconds ||
+    return m.finished || m.pickindex > 0 || m.running || m.remaining != draft::picktime(league, m.pickindex) ||
            m.phase == draft::phase::timeout;
 }
 

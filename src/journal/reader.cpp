@@ -143,13 +143,14 @@ std::optional<draft::moment> resumepoint(const draft::moment& last, const draft:
     if (last.phase == draft::phase::timeout) {
         // The room heard the tone: the time-out moves on to the next pick.
         at.pickindex = int16_t(last.pickindex + 1);
-        at.remaining = league.timerseconds;
+        at.remaining = draft::picktime(league, at.pickindex);
         if (int32_t(at.pickindex) >= pickcount(league)) return std::nullopt;
     }
-    // A time per pick lowered since: the pick gets no more than the new time.
-    if (league.timerseconds > 0) at.remaining = std::min(at.remaining, league.timerseconds);
+    // A time per pick lowered since: the pick gets no more than its round's time now.
+    const int32_t full = draft::picktime(league, at.pickindex);
+    if (full > 0) at.remaining = std::min(at.remaining, full);
     at.roundnumber = int16_t(at.pickindex / league.numteams + 1);
-    bool moved = at.pickindex > 0 || last.running || at.remaining != league.timerseconds;
+    bool moved = at.pickindex > 0 || last.running || at.remaining != full;
     if (!moved) return std::nullopt;
     return at;
 }

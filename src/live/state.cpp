@@ -101,6 +101,7 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     addstring(out, clocktext(clockdigits));
     addnumber(out, "remaining", moment.remaining);
     addnumber(out, "seconds", draftstate.timerseconds);
+    addnumber(out, "roundseconds", picktime(pick));
     addnumber(out, "pick", pick + 1);
     addnumber(out, "picks", picks);
     addnumber(out, "round", moment.roundnumber);

@@ -13,31 +13,7 @@ namespace pc {
 
 // ---------------------------------------------------------------- names
 
-static char upper(char ch) { return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch; }
-
-static bool samewithoutcase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
-}
-
 bool isleaguefilename(const char* name) { return formats::filename::isleague(name); }
-
-// Only the last part of a path is looked up without case; of several names
-// that differ only in case, the first in byte order is taken, so the same
-// folder always gives the same file.
-std::string findfile(const char* name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path path(name);
-    if (fs::exists(fs::symlink_status(path, error))) return name;
-    fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    std::string wanted = path.filename().string(), found;
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        std::string candidate = entry->path().filename().string();
-        if (samewithoutcase(candidate, wanted) && (found.empty() || candidate < found)) found = candidate;
-    }
-    return found.empty() ? std::string() : (folder / found).string();
-}
 
 // A FIFO would hold the program until someone writes to it, and a directory
 // or a device is no file of a league: only a regular file is opened.

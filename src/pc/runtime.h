@@ -27,11 +27,11 @@ int fclose(FILE* file);
 
 // The path that a name finds by the rule above (the name itself, or the one
 // on disk that differs only in case), or "" when none is there.
-std::string findfile(const char* name);
+using formats::findfile;
 
-// The league's four files, as the program names them; isleaguefilename
+// The league's files, as the program names them; isleaguefilename
 // compares a file name with them as DOS would, without case.
-inline constexpr const std::array<const char*, 4>& leaguefiles = formats::filename::all;
+inline constexpr const auto& leaguefiles = formats::filename::all;
 bool isleaguefilename(const char* name);
 
 // Zero-filled memory that lives until the program ends. A request for zero

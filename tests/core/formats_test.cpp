@@ -168,3 +168,40 @@ TEST(Readers, KeepOnlySoManyFindingsHoweverLongTheFile) {
     EXPECT_EQ(noted.findings.size(), size_t(formats::maxnotes));
     EXPECT_TRUE(formats::accepted(noted.findings));
 }
+
+// ---------------------------------------------------------------- TIMES.PKW
+
+TEST(TimesReader, AReadErrorIsTheUnknownErrorOfTimesPkw) {
+    const std::string timeserror = "\nThere was an unknown error with the file TIMES.PKW\n";
+    struct errorcase {
+        const char* what;
+        int64_t failat;
+    } const cases[] = {
+        {"before the first byte", 0},
+        {"inside the first line", 1},
+        {"inside the rest of a line longer than a piece", 70},
+        {"where the second line is due", 83},
+    };
+    const std::string text = "40" + std::string(80, ' ') + "\n30\n";
+    for (const errorcase& c : cases) {
+        testsource from{text, false, c.failat};
+        formats::timesfile times = formats::readtimes(sourceof(from), 3, formats::reading::everyfault);
+        EXPECT_EQ(firstmessage(times.findings), timeserror) << c.what;
+    }
+    testsource whole{text};
+    formats::timesfile times = formats::readtimes(sourceof(whole), 3, formats::reading::firstfault);
+    EXPECT_TRUE(formats::accepted(times.findings));
+    EXPECT_EQ(times.seconds, (std::vector<int32_t>{40, 30}));
+    EXPECT_EQ(times.lines, (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(formats::roundtime(times, 3), 30);
+}
+
+TEST(TimesReader, StopsAtTheFirstLineBeyondTheRounds) {
+    testsource from{"40\n* x\n30\n9\nnever read\n"};
+    formats::timesfile times = formats::readtimes(sourceof(from), 2, formats::reading::everyfault);
+    EXPECT_EQ(from.pulled, 12);  // through the line beyond, no further
+    ASSERT_EQ(times.findings.size(), 1u);
+    EXPECT_EQ(times.findings[0].what, formats::problem::timesbeyond);
+    EXPECT_EQ(times.findings[0].text.line, 4);
+    EXPECT_EQ(times.findings[0].count, 3);
+}

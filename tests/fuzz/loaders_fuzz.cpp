@@ -1,9 +1,10 @@
 // The program's loaders held against the formats library: any bytes as one
-// of the four files, read by the loader from a file in a scratch folder and
-// by the reader from memory, must come to the same verdict, the same console
-// text (progress dots and the first fault's message) and the same draft state.
-// The first byte picks the file (and, for ROUNDS.PKW, the second byte the
-// team count); the rest is the file.
+// of the league's files, read by the loader from a file in a scratch folder
+// and by the reader from memory, must come to the same verdict, the same
+// console text (progress dots and the first fault's message) and the same
+// draft state. The first byte picks the file (and, for ROUNDS.PKW, the
+// second byte the team count; for TIMES.PKW, the round count); the rest is
+// the file.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,6 +57,23 @@ void holdrounds(int16_t numteams, std::span<const uint8_t> file) {
             "the loader keeps the reader's pick order");
 }
 
+void holdtimes(int32_t numrounds, std::span<const uint8_t> file) {
+    fuzz::writefile("TIMES.PKW", file);
+    draftstate.numteams = 1;
+    draftstate.numrounds = numrounds;
+    draftstate.timerseconds = 90;
+    int code = fuzz::run(loadtimes);
+    formats::memory bytes{file};
+    formats::timesfile times = formats::readtimes(formats::frommemory(bytes), numrounds, formats::reading::firstfault);
+    std::string message = expected(times.findings);
+    require((code == -1) == message.empty(), "the loader and the reader agree on TIMES.PKW");
+    require(fuzz::console() == message, "the loader prints the reader's first fault of TIMES.PKW");
+    if (code != -1) return;
+    for (int32_t round = 1; round <= numrounds; round++)
+        require(draftstate.roundseconds[round - 1] == formats::roundtime(times, round),
+                "the loader gives each round the reader's time");
+}
+
 // What loadpictures prints for two files as the readers read them.
 std::string pictureconsole(const formats::picturereading& lights, const formats::picturereading& leds) {
     std::string text(size_t(lights.dots), '.');
@@ -99,11 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::resetprogram();
     fuzz::clearconsole();
     std::span<const uint8_t> rest(data + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: holdnames(rest); break;
         case 1: holdrounds(int16_t(1 + data[1]), rest.subspan(1)); break;
         case 2: holdpictures(false, rest); break;
         case 3: holdpictures(true, rest); break;
+        case 4: holdtimes(1 + data[1], rest.subspan(1)); break;
     }
     fuzz::resetprogram();  // what an input takes, it gives back: no leak is reported
     return 0;

@@ -131,6 +131,35 @@ void rounds(corpus& out) {
     for (const auto& [name, teams, file] : seeds) out[std::string("rounds/") + name] = bytes{uint8_t(teams - 1)} + text(file);
 }
 
+// The first byte is the round count less one.
+void times(corpus& out) {
+    const std::tuple<const char*, int, std::string> seeds[] = {
+        {"every-round", 3, "300\n180\n90\n"},
+        {"fewer-lines", 15, "* early rounds\n300\n300\n180\n120\n90\n"},
+        {"more-lines", 2, "300\n180\n90\n"},
+        {"more-after-comments", 1, "90\n* more\n*\n60\n"},
+        {"crlf-ctrlz", 3, "300\r\n* c\r\n180\r\n\x1a" "junk\r\n"},
+        {"comments-and-blanks", 2, "*\n* round 1\n 300 \n*x\n\t+90\t\n*after\n"},
+        {"zero", 2, "0\n"},
+        {"six-hundred", 2, "600\n"},
+        {"negative", 2, "-5\n"},
+        {"minutes", 2, "5:00\n"},
+        {"text-after", 2, "90 seconds\n"},
+        {"blank-before-star", 2, " *90\n"},
+        {"empty-line", 3, "300\n\n90\n"},
+        {"empty", 2, ""},
+        {"only-comments", 2, "* none\n"},
+        {"long-digits", 1, std::string(300, '0') + "90\n"},
+        {"long-blanks", 1, std::string(40, ' ') + "90" + std::string(40, ' ') + "\n"},
+        {"long-comment", 2, "*" + std::string(100, 'x') + "\n90\n"},
+        {"zero-byte", 2, std::string("90\0x\n", 5)},
+        {"bom", 2, "\xef\xbb\xbf" "90\n"},
+        {"bare-cr", 2, "90\r180\r"},
+        {"no-final-newline", 2, "90\n60"},
+    };
+    for (const auto& [name, rounds, file] : seeds) out[std::string("times/") + name] = bytes{uint8_t(rounds - 1)} + text(file);
+}
+
 void pictures(corpus& out) {
     std::vector<bytes> sound;
     for (int g = 0; g < 43; g++) sound.push_back(block(12, 2, g));
@@ -177,9 +206,11 @@ void putimage(corpus& out) {
 }
 
 // The loaders' target: the first byte picks the file (0 NAMES.PKW, 1
-// ROUNDS.PKW, 2 LIGHTS.PIC, 3 LEDNUMS.PIC); every other seed serves it.
+// ROUNDS.PKW, 2 LIGHTS.PIC, 3 LEDNUMS.PIC, 4 TIMES.PKW); every other seed
+// serves it.
 void loaders(corpus& out) {
-    const std::pair<const char*, uint8_t> kinds[] = {{"names/", 0}, {"rounds/", 1}, {"lights/", 2}, {"lednums/", 3}};
+    const std::pair<const char*, uint8_t> kinds[] = {
+        {"names/", 0}, {"rounds/", 1}, {"lights/", 2}, {"lednums/", 3}, {"times/", 4}};
     corpus seeds = out;
     for (const auto& [name, file] : seeds)
         for (const auto& [prefix, kind] : kinds)
@@ -220,6 +251,7 @@ corpus seeds() {
     corpus out;
     names(out);
     rounds(out);
+    times(out);
     pictures(out);
     putimage(out);
     loaders(out);

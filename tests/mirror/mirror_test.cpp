@@ -97,6 +97,31 @@ TEST_F(League, TextIsEscaped) {
     EXPECT_NE(json.find(R"("name":"A\\B\u0001\u00e9")"), std::string::npos) << json;
 }
 
+// The round's time stands beside NAMES.PKW's; without a table of round
+// times (a league without TIMES.PKW fills it with NAMES.PKW's) they agree.
+TEST_F(League, TheRoundsTimeStandsBesideThePickTime) {
+    EXPECT_NE(live::statejson(at(draft::phase::onclock, 2, 2), "130").find(R"("seconds":90,"roundseconds":90,)"),
+              std::string::npos);
+    int32_t rounds[] = {60, 30};
+    draftstate.roundseconds = rounds;
+    struct row {
+        const char* what;
+        draft::moment moment;
+        int seconds;
+    } const rows[] = {
+        {"title", at(draft::phase::title, 0, 1), 60},
+        {"the last pick of round 1", at(draft::phase::onclock, 1, 1), 60},
+        {"the first of round 2", at(draft::phase::onclock, 2, 2), 30},
+        {"the end after the last pick", at(draft::phase::over, 4, 2, false, true), 30},
+    };
+    for (const auto& r : rows) {
+        std::string json = live::statejson(r.moment, "100");
+        EXPECT_NE(json.find(R"("seconds":90,"roundseconds":)" + std::to_string(r.seconds) + ","), std::string::npos)
+            << r.what << "\n" << json;
+    }
+    draftstate.roundseconds = nullptr;
+}
+
 // ---------------------------------------------------------------- addresses and the page
 
 TEST(Mirror, Addresses) {

@@ -341,3 +341,120 @@ TEST(LeagueCheck, AcceptsExactlyThePicturesTheProgramAccepts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- TIMES.PKW
+
+namespace {
+
+// Two teams of NAMES.PKW (90 s a pick), rounds of two picks, and TIMES.PKW.
+std::string timedleague(int rounds, const std::string& times) {
+    std::string order = std::to_string(rounds) + "\n" + repeated("1\n2\n", rounds);
+    std::string dir = league("90\n2\nA\n\nB\n\n", order);
+    writefile(dir + "/TIMES.PKW", times);
+    return dir;
+}
+
+}  // namespace
+
+TEST(LeagueCheck, ShowsEachRoundsTimeAndSaysWhenTheLastLineHoldsForTheRest) {
+    result r = pkwtool(timedleague(4, "* early\n40\n30\n"), "league check");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Time per pick, by round, from TIMES.PKW (NAMES.PKW's 90 seconds are not used):\n"
+                         "  Round 1: 40 seconds (0:40)\n"
+                         "  Round 2: 30 seconds (0:30)\n"
+                         "  Rounds 3-4: 30 seconds (0:30), the last line's\n"
+                         "Teams: 2\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("Time per pick: 90"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "TIMES.PKW:3: note: the file has times for 2 of the 4 rounds; the last line's time, 30 seconds, "
+                     "holds for rounds 3-4\n");
+
+    r = pkwtool(timedleague(3, "40\n30\n"), "league check");
+    EXPECT_NE(r.out.find("  Round 3: 30 seconds (0:30), the last line's\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("holds for round 3\n"), std::string::npos) << r.err;
+
+    r = pkwtool(timedleague(2, "40\n599\n"), "league check");
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("  Round 1: 40 seconds (0:40)\n  Round 2: 599 seconds (9:59)\nTeams"), std::string::npos) << r.out;
+}
+
+TEST(LeagueCheck, FindsEveryProblemOfTimesPkwWithItsLine) {
+    result r = pkwtool(timedleague(4, "40\n* fine\n5:00\n0\n600\n12\n9\n"), "league check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "TIMES.PKW:3: \"5:00\" is not a number of seconds: each line holds the seconds per pick of one round "
+              "(1 to 599), or is a comment beginning with '*' (5:00 is written 300)\n"
+              "TIMES.PKW:4: round 3 has 0 seconds a pick; they must be 1 to 599 (the face shows at most 9:59)\n"
+              "TIMES.PKW:5: round 4 has 600 seconds a pick; they must be 1 to 599 (the face shows at most 9:59)\n"
+              "TIMES.PKW:6: this line would be the time of round 5, but ROUNDS.PKW has 4 rounds (one line a round; "
+              "the last line's time holds for the rounds after it)\n"
+              "4 problems: Pickwatch would refuse these files.\n");
+    EXPECT_NE(r.out.find("Time per pick: 90 seconds (1:30)\n"), std::string::npos) << r.out;
+
+    r = pkwtool(timedleague(2, "* nothing yet\n"), "league check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("TIMES.PKW: holds no time; put each round's seconds per pick on a line of its own, or "
+                         "remove the file to give every round the time in NAMES.PKW\n"),
+              std::string::npos)
+        << r.err;
+
+    std::string folder = timedleague(2, "");
+    std::filesystem::remove(folder + "/TIMES.PKW");
+    std::filesystem::create_directory(folder + "/TIMES.PKW");
+    r = pkwtool(folder, "league check");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("TIMES.PKW: cannot be opened as a file (Pickwatch says \"Could not open TIMES.PKW\")"),
+              std::string::npos)
+        << r.err;
+
+    std::string norounds = league("90\n2\nA\n\nB\n\n", "0\n");
+    writefile(norounds + "/TIMES.PKW", "40\n");
+    r = pkwtool(norounds, "league check");
+    EXPECT_NE(r.err.find("TIMES.PKW: not checked: it needs the number of rounds from ROUNDS.PKW\n"), std::string::npos)
+        << r.err;
+}
+
+TEST(LeagueCheck, FindsTimesPkwWhateverTheCaseOfItsName) {
+    std::string dir = timedleague(2, "");
+    std::filesystem::remove(dir + "/TIMES.PKW");
+    writefile(dir + "/times.pkw", "20\n");
+    result r = pkwtool(dir, "league check");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Time per pick, by round, from times.pkw"), std::string::npos) << r.out;
+}
+
+TEST(LeagueCheck, AcceptsExactlyTheTimesTheProgramAccepts) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    struct timescase {
+        const char* what;
+        std::string times;  // "-": no TIMES.PKW
+        bool accepted;
+    } const cases[] = {
+        {"no file", "-", true},
+        {"a time a round", "40\n30\n12\n", true},
+        {"fewer lines than rounds", "40\n", true},
+        {"more lines than rounds", "40\n30\n12\n9\n", false},
+        {"comments after the last round", "40\n30\n12\n* done\n*\n", true},
+        {"0", "0\n", false},
+        {"600", "600\n", false},
+        {"599", "599\n", true},
+        {"minutes and seconds", "5:00\n", false},
+        {"text after the number", "40 s\n", false},
+        {"an empty line", "40\n\n", false},
+        {"CR LF and a Ctrl-Z before junk", "40\r\n30\r\n\x1a" "junk\n", true},
+        {"lines ending in CR alone", "40\r30\r", false},
+        {"a byte order mark", "\xEF\xBB\xBF" "40\n", false},
+        {"a zero byte hides the rest of a line", std::string("40\0junk\n", 8), true},
+        {"an empty file", "", false},
+        {"only comments", "* none\n", false},
+    };
+    for (const timescase& c : cases) {
+        std::string dir = timedleague(3, c.times);
+        if (c.times == "-") std::filesystem::remove(dir + "/TIMES.PKW");
+        result check = pkwtool(dir, "league check");
+        bool program = programaccepts(dir);
+        EXPECT_EQ(program, c.accepted) << c.what << ": the program's verdict is not the one this case expects";
+        EXPECT_EQ(check.code == 0, program) << c.what << ": check says " << check.code << "\n" << check.err;
+    }
+}

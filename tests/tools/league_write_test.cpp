@@ -323,6 +323,65 @@ TEST(LeagueNew, WritesNothingOverAnOldLeagueNorForBadInput) {
     }
 }
 
+TEST(LeagueNew, ASecondsListWritesTheTimeOfEachRound) {
+    std::string dir = scratch();
+    result r = pkwtool(dir, "league new night --seconds 300,300,180,120,90 --rounds 7", "Owls\nElks\nGulls\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find("\n\n") + 2),
+              "wrote 3 teams, 300 seconds a pick (round 1's), to night/NAMES.PKW\n"
+              "wrote 7 rounds of 3 teams (snake order, 21 picks) to night/ROUNDS.PKW\n"
+              "wrote the seconds per pick of 7 rounds (300 300 180 120 90, the last for rounds 5-7) to night/TIMES.PKW\n"
+              "wrote Pickwatch's own pictures to night/LIGHTS.PIC and night/LEDNUMS.PIC\n\n");
+    EXPECT_EQ(readtext(dir + "/night/TIMES.PKW"),
+              "* Seconds per pick of each round (1 to 599), one line a round;\n"
+              "* the last line's time holds for every round after it.\n"
+              "* Round 1\n300\n* Round 2\n300\n* Round 3\n180\n* Round 4\n120\n"
+              "* Round 5 and every round after it\n90\n");
+    EXPECT_EQ(readtext(dir + "/night/NAMES.PKW"), pkwtool(dir, "league names 300", "Owls\nElks\nGulls\n").out);
+    EXPECT_NE(r.out.find("  Round 4: 120 seconds (2:00)\n  Round 5: 90 seconds (1:30)\n"
+                         "  Rounds 6-7: 90 seconds (1:30), the last line's\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Pickwatch will accept these files.\n"), std::string::npos) << r.out;
+
+    // A figure for every round, and one figure for all: no TIMES.PKW then.
+    ASSERT_EQ(pkwtool(dir, "league new two --seconds 90,60 --rounds 2", "Owls\n").code, 0);
+    EXPECT_EQ(readtext(dir + "/two/TIMES.PKW"), "* Seconds per pick of each round (1 to 599), one line a round;\n"
+                                               "* the last line's time holds for every round after it.\n"
+                                               "* Round 1\n90\n* Round 2\n60\n");
+    ASSERT_EQ(pkwtool(dir, "league new one --seconds 75 --rounds 2", "Owls\n").code, 0);
+    EXPECT_EQ(entries(dir + "/one"), (std::vector<std::string>{"LEDNUMS.PIC", "LIGHTS.PIC", "NAMES.PKW", "ROUNDS.PKW"}));
+}
+
+TEST(LeagueNew, RefusesASecondsListThatNoRoundCanHaveAndAnOldTimesPkw) {
+    std::string dir = scratch();
+    struct badcase {
+        const char* args;
+        const char* message;
+    } const cases[] = {
+        {"league new fresh --seconds 90,60,30 --rounds 2",
+         "--seconds gives 3 times for 2 rounds; give at most one a round (the last holds for the rounds after it)"},
+        {"league new fresh --rounds 2 --seconds 90,60,30", "--seconds gives 3 times for 2 rounds"},
+        {"league new fresh --seconds 90,,60", "the seconds per pick must be a whole number from 1 to 599, not \"\""},
+        {"league new fresh --seconds 90,600", "not \"600\""},
+        {"league new fresh --seconds 90,0", "not \"0\""},
+        {"league new fresh --seconds 90,", "not \"\""},
+    };
+    for (const badcase& c : cases) {
+        result bad = pkwtool(dir, c.args, "Owls\n");
+        EXPECT_EQ(bad.code, 2) << c.args;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
+        EXPECT_FALSE(fs::exists(dir + "/fresh")) << c.args;
+    }
+    // An old TIMES.PKW would give the new league its times: it is not written over, nor left beside it.
+    fs::create_directory(dir + "/old");
+    writefile(dir + "/old/TIMES.PKW", "30\n");
+    result r = pkwtool(dir, "league new old", "Owls\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("old/TIMES.PKW: already there"), std::string::npos) << r.err;
+    EXPECT_EQ(entries(dir + "/old"), std::vector<std::string>{"TIMES.PKW"});
+}
+
 // ---------------------------------------------------------------- writing files
 
 const std::string onefile = "60\n1\nTEAM\n\n";

@@ -18,8 +18,8 @@ commandline options;
 
 static constexpr const char* helptext = R"(Usage: pickwatch-sim [OPTION]...
 Runs the Pickwatch draft clock on a simulated PC, in the current directory,
-with its four files NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC and LEDNUMS.PIC. The
-screen is a virtual 640x350 16-colour EGA screen, the keyboard is fed from a
+with its four files NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC and LEDNUMS.PIC (and
+TIMES.PKW, the time of each round, when the league has one). The screen is a virtual 640x350 16-colour EGA screen, the keyboard is fed from a
 script, the speaker is recorded, and the clock jumps ahead instead of
 waiting, so that a whole draft runs in a moment. Use it to rehearse a draft
 and to look at the screen before the night.
