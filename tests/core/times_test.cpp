@@ -117,7 +117,7 @@ TEST(TimesFile, EachFaultHasItsMessageAndStopsBeforeThePictures) {
         dir.remove("LIGHTS.PIC");  // never opened: its message would show if it were
         sim::run r = sim::runkeys(dir, "x esc x");
         EXPECT_EQ(r.out, sim::loadingline(0) + c.message);
-        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.code, 1);  // a fault the program reports
         EXPECT_EQ(sim::find(r.trace, "mode graphics"), r.trace.size());
     }
 }

@@ -55,10 +55,12 @@ TEST(RoundTimesResume, KeepsTheSecondsLeftNeverAboveTheRoundsTime) {
         writeleague(dir, c.timesnow, c.secondsnow);
         sim::run r = sim::runkeys(dir, "x y +5 esc x", {"--journal", journalname});
         EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.err, "");
+        const std::string left = c.face.substr(0, 1) + ":" + c.face.substr(1) + " left";
+        EXPECT_NE(r.err.find("round 2, pick 1, TEAM 1 CITY 1, " + left), std::string::npos) << r.err;
         sim::view offer = afterkey(r, 'x');
         EXPECT_EQ(offer.rows[0], " RESUME DRAFT");
         EXPECT_EQ(offer.rows[2], round2);
+        EXPECT_EQ(offer.face, c.face) << "the offer shows what Y brings back";
         sim::view resumed = afterkey(r, 'y');
         EXPECT_EQ(resumed.rows[0], team1);
         EXPECT_EQ(resumed.rows[2], round2);
@@ -66,7 +68,7 @@ TEST(RoundTimesResume, KeepsTheSecondsLeftNeverAboveTheRoundsTime) {
     }
 }
 
-TEST(RoundTimesResume, TheOfferShowsRoundOnesTimeAndAnUntouchedFirstPickOffersNothing) {
+TEST(RoundTimesResume, TheOfferShowsTheSecondsLeftAndAnUntouchedFirstPickOffersNothing) {
     fixture::folder dir;
     writeleague(dir, "40\n30\n12\n");
     crashafter(dir, "x +3");  // the first pick at its full 40 s, never started
@@ -77,7 +79,7 @@ TEST(RoundTimesResume, TheOfferShowsRoundOnesTimeAndAnUntouchedFirstPickOffersNo
 
     crashafter(dir, "x enter space +2");
     sim::run offered = sim::runkeys(dir, "x y +1 esc x", {"--journal", journalname});
-    EXPECT_EQ(afterkey(offered, 'x').face, "040") << "the offer keeps the title's face";
+    EXPECT_EQ(afterkey(offered, 'x').face, "038") << "the offer shows the seconds that were left";
     EXPECT_EQ(afterkey(offered, 'y').face, "038");
 }
 
