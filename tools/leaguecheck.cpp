@@ -2,15 +2,18 @@
 // every problem reported with the line a person counts, then a summary of
 // the draft. The files are read as far as the program reads them, no further.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "formats/files.h"
 #include "formats/league.h"
 #include "formats/pictures.h"
+#include "platform/runtime.h"
 #include "tools/pkwtool.h"
 
 namespace tool {
@@ -201,6 +204,25 @@ void sayrounds(const std::string& file, const formats::roundsfile& draft, int16_
     }
 }
 
+// ---------------------------------------------------------------- opening a file
+
+// Opens a league file as the program finds it (its name in any case; only a
+// regular file), and names it as found; a file that cannot be opened is
+// reported with the system's reason, and with no line, as it has none.
+std::FILE* openleaguefile(std::string& path, const char* hint) {
+    std::string found = pc::findfile(path.c_str());
+    if (!found.empty()) path = found;
+    std::error_code error;
+    std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    bool other = !found.empty() && type != std::filesystem::file_type::regular;
+    std::FILE* file = other ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file)
+        sayproblem(path, std::string(other ? "is not a regular file (a folder, a FIFO or a device), and Pickwatch opens only a file"
+                                           : "cannot be opened (" + std::string(std::strerror(errno)) + ")") +
+                             hint);
+    return file;
+}
+
 // ---------------------------------------------------------------- the picture files
 
 std::string picturewords(const formats::picturereading& picture, const formats::picturefinding& fault) {
@@ -232,12 +254,9 @@ std::string picturewords(const formats::picturereading& picture, const formats::
 }
 
 // Reads a picture file as the program does; says what it finds.
-bool checkpicture(const std::string& path, bool leds, std::string& summary) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(path, "cannot be opened: Pickwatch needs it beside the league files");
-        return false;
-    }
+bool checkpicture(std::string path, bool leds, std::string& summary) {
+    std::FILE* file = openleaguefile(path, ": Pickwatch needs it beside the league files");
+    if (!file) return false;
     formats::picturereading picture = formats::readpicture(formats::fromstdio(file), leds);
     std::fclose(file);
     for (const formats::picturefinding& fault : picture.faults) sayproblem(path, picturewords(picture, fault));
@@ -292,13 +311,10 @@ void printsummary(const formats::namesfile& names, const formats::roundsfile& dr
 
 // ---------------------------------------------------------------- reading the league files
 
-formats::namesfile checknames(const std::string& path) {
+formats::namesfile checknames(std::string path) {
     formats::namesfile names;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(place(path, 1), "cannot be opened");
-        return names;
-    }
+    std::FILE* file = openleaguefile(path, "");
+    if (!file) return names;
     names = formats::readnames(formats::fromstdio(file), formats::reading::everyfault);
     std::fclose(file);
     saynames(path, names);
@@ -348,13 +364,10 @@ std::vector<bool> tradedpicks(const recording& record, size_t picks) {
     return traded;
 }
 
-formats::roundsfile checkrounds(const std::string& path, int16_t numteams, std::vector<bool>& traded) {
+formats::roundsfile checkrounds(std::string path, int16_t numteams, std::vector<bool>& traded) {
     formats::roundsfile draft;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(place(path, 1), "cannot be opened");
-        return draft;
-    }
+    std::FILE* file = openleaguefile(path, "");
+    if (!file) return draft;
     recording record{formats::fromstdio(file), {}, true};
     draft = formats::readrounds(formats::source{&record, recordread}, numteams, formats::reading::everyfault);
     std::fclose(file);
@@ -372,7 +385,7 @@ void leaguecheck(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
     std::string dir = args.empty() ? "." : args[0];
-    auto path = [&](const char* name) { return dir == "." ? std::string(name) : joinpath(dir, name); };
+    auto path = [&](const char* name) { return joinpath(dir, name); };
     formats::namesfile names = checknames(path(formats::filename::names));
     formats::roundsfile draft;
     std::vector<bool> traded;
