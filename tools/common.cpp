@@ -386,9 +386,14 @@ void makedirectory(const std::string& path) {
         fail(path + ": cannot make the folder" + (error ? ": " + error.message() : ""));
 }
 
+// A name in a folder, as the user would write it, and with '/' on every
+// system (Windows takes it too), so that both say the same.
 std::string joinpath(const std::string& dir, const std::string& name) {
-    if (dir == ".") return name;  // as the user would write it
-    return (std::filesystem::path(dir) / name).string();
+    if (dir.empty() || dir == ".") return name;
+    bool windows = std::filesystem::path::preferred_separator == '\\';
+    char last = dir.back();
+    bool ended = last == '/' || (windows && (last == '\\' || last == ':'));
+    return dir + (ended ? "" : "/") + name;
 }
 
 std::string hexbytes(std::span<const uint8_t> bytes) {
