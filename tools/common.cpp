@@ -396,6 +396,13 @@ std::string joinpath(const std::string& dir, const std::string& name) {
     return dir + (ended ? "" : "/") + name;
 }
 
+bool takeflag(std::vector<std::string>& args, const char* flag) {
+    auto given = std::remove(args.begin(), args.end(), std::string(flag));
+    bool found = given != args.end();
+    args.erase(given, args.end());
+    return found;
+}
+
 std::string hexbytes(std::span<const uint8_t> bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string text;

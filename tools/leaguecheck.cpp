@@ -216,11 +216,10 @@ std::FILE* openleaguefile(std::string& path, const char* hint) {
     std::filesystem::file_type type = std::filesystem::status(path, error).type();
     bool other = !found.empty() && type != std::filesystem::file_type::regular;
     std::FILE* file = other ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file)
-        sayproblem(path, std::string(other ? "is not a regular file (a folder, a FIFO or a device), and Pickwatch opens only a file"
-                                           : "cannot be opened (" + std::string(std::strerror(errno)) + ")") +
-                             hint);
-    return file;
+    if (file) return file;
+    if (other) sayproblem(path, "is not a regular file (a folder, a FIFO or a device), and Pickwatch opens only a file");
+    else sayproblem(path, "cannot be opened (" + std::string(std::strerror(errno)) + ")" + hint);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- the picture files

@@ -16,14 +16,6 @@ namespace tool {
 
 // ---------------------------------------------------------------- arguments
 
-// Takes a flag out of args: whether it was there.
-static bool flagarg(std::vector<std::string>& args, const char* flag) {
-    auto given = std::remove(args.begin(), args.end(), std::string(flag));
-    bool found = given != args.end();
-    args.erase(given, args.end());
-    return found;
-}
-
 // Takes "-o FILE" (or "--output FILE") out of args.
 static std::string outputarg(std::vector<std::string>& args) {
     std::string output;
@@ -341,7 +333,7 @@ static namesresult namesorfail(int32_t seconds, bool plain) {
 
 void leaguenames(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
-    bool plain = flagarg(args, "--plain");
+    bool plain = takeflag(args, "--plain");
     std::string output = outputarg(args);
     if (args.size() != 1) usage("league names needs the seconds per pick (1-599); the names come on stdin");
     int32_t seconds = numberarg(args[0], 1, league::maxtimer, "the seconds per pick");

@@ -1,5 +1,4 @@
 // pkwtool's command line: which command runs, and the help for each.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -138,9 +137,7 @@ bool wantshelp(const std::vector<std::string>& args) {
 
 // Takes --break-links out of a writing command's arguments.
 std::vector<std::string> linkoption(std::vector<std::string> args) {
-    auto given = std::remove(args.begin(), args.end(), std::string("--break-links"));
-    tool::breaklinks = given != args.end();
-    args.erase(given, args.end());
+    tool::breaklinks = tool::takeflag(args, "--break-links");
     return args;
 }
 

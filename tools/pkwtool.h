@@ -53,6 +53,8 @@ std::span<const uint8_t> textbytes(const std::string& text);
 void makedirectory(const std::string& path);
 std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);
+// Takes every copy of a flag out of args: whether it was there.
+bool takeflag(std::vector<std::string>& args, const char* flag);
 // A whole number in [low, high]: "" and the value, or a message naming what it is.
 std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
 // The same, or usage() with the message.
