@@ -1,6 +1,8 @@
 #!/bin/sh
 # Runs each libFuzzer target for SECONDS seconds (default 12: about two and a
 # half minutes for all twelve), after building them with clang into build-fuzz.
+# Without a TARGET the whole fuzz build is made (every program and test as
+# well), so that it is known to build as a whole.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
@@ -15,15 +17,21 @@ set -eu
 
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
-targets=${*:-names rounds times lights lednums putimage loaders journal tool_import tool_roundtrip tool_league tool_simscript}
+chosen=$*
+targets=${chosen:-names rounds times lights lednums putimage loaders journal tool_import tool_roundtrip tool_league tool_simscript}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPICKWATCH_FUZZ=ON -DPICKWATCH_SDL=OFF >/dev/null
-for target in $targets; do
-    cmake --build "$build" --target "${target}_fuzz" -j 2 >/dev/null
-done
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ -z "$chosen" ]; then
+    cmake --build "$build" -j "$jobs" >/dev/null
+else
+    for target in $targets; do
+        cmake --build "$build" --target "${target}_fuzz" -j "$jobs" >/dev/null
+    done
+fi
 
 mkdir -p "$build/fuzz-findings"
 failed=""

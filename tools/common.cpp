@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -16,6 +18,7 @@
 #endif
 
 #include "tools/pkwtool.h"
+#include "tools/system.h"
 
 namespace tool {
 
@@ -44,6 +47,7 @@ std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint
     bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return path + ": cannot open: " + std::strerror(errno);
+    noteinput(path, fileno(file));
     uint8_t chunk[65536];
     size_t got;
     while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
@@ -70,11 +74,44 @@ std::vector<uint8_t> readbytes(const std::string& path) {
 
 // A new file is written whole into a temporary file of a fresh name beside
 // its target, made with exclusive creation (so that nothing already there,
-// a link included, is opened), and then renamed over the target. Only a
-// regular file is replaced, and it keeps its permissions; a link is followed
-// to the file it names.
+// a link included, is opened), made durable, and then renamed over the
+// target; the folder is made durable after the rename. Whatever stops the
+// program, a power cut included, the target holds the old bytes or the new,
+// never a part. Only a regular file with one name is replaced, and it keeps
+// its permissions and, where this user may give them, its owner and group; a
+// link is followed to the file it names. The folder is held open meanwhile,
+// so that a temporary file is removed even from a folder moved away.
 
 namespace fs = std::filesystem;
+
+bool breaklinks = false;
+
+// Every file read as input, so that no output replaces one.
+static std::vector<std::pair<std::string, sys::fileinfo>> inputs;
+
+void noteinput(const std::string& name, int fd) {
+    sys::fileinfo info;
+    if (sys::identify(fd, info)) inputs.emplace_back(name, info);
+}
+
+namespace {
+// A file written but not yet in place: its bytes wait in a temporary file
+// beside the target (the file a link names).
+struct pendingfile {
+    std::string target, temporary;
+    std::string folder;  // of both, as written ("" for the current folder)
+    int held = -1;       // that folder held open, or -1
+    bool existed = false;
+    fs::perms perms{};
+    sys::fileinfo old;   // the file replaced
+};
+}  // namespace
+
+// A signal that ends the program, caught while files are written.
+static volatile std::sig_atomic_t ending = 0;
+static void onending(int signal) { ending = signal; }
+
+static std::string reason(int error) { return std::strerror(error); }
 
 static const char* notafile(fs::file_type type) {
     switch (type) {
@@ -92,8 +129,22 @@ static bool readonly(const std::string& path, fs::perms perms) {
     return (perms & writable) == fs::perms::none || access(path.c_str(), W_OK) != 0;
 }
 
+static std::string names(uint64_t count) { return std::to_string(count) + (count == 1 ? " name" : " names"); }
+
+// What replacing an existing file would harm: a file this command reads, or
+// the other names of a file with several (each would keep the old bytes).
+static std::string sharedproblem(const std::string& shown, pendingfile& out) {
+    if (!sys::identify(out.target, out.old)) return "";
+    for (const auto& [name, info] : inputs)
+        if (info.samefile(out.old)) return shown + ": is the same file as the input (" + name + "); nothing written";
+    if (out.old.links < 2 || breaklinks) return "";
+    std::string others = out.old.links == 2 ? "its other name" : "its other " + names(out.old.links - 1);
+    return shown + ": has " + names(out.old.links) + " (hard links); writing it would give this name a new file " +
+           "and leave " + others + " on the old one; nothing written (--break-links writes it all the same)";
+}
+
 // Where path's bytes really go, and whether a file stands there: the
-// target of a link, checked to be a regular file that may be written.
+// target of a link, checked to be a regular file that may be replaced.
 static std::string findtarget(const std::string& path, pendingfile& out) {
     std::error_code error;
     fs::file_status link = fs::symlink_status(path, error);
@@ -107,6 +158,7 @@ static std::string findtarget(const std::string& path, pendingfile& out) {
     }
     fs::file_status status = fs::status(target, error);
     out.target = target;
+    out.folder = fs::path(target).parent_path().string();
     out.existed = status.type() != fs::file_type::not_found;
     if (!out.existed) return "";
     if (status.type() != fs::file_type::regular)
@@ -114,7 +166,25 @@ static std::string findtarget(const std::string& path, pendingfile& out) {
                (status.type() == fs::file_type::directory ? "" : " (- writes to standard output)");
     if (readonly(target, status.permissions())) return target + via + ": is read-only; nothing written";
     out.perms = status.permissions() & fs::perms::all;  // not set-user-ID and the like
-    return "";
+    return sharedproblem(target + via, out);
+}
+
+static std::string foldername(const pendingfile& file) {
+    return file.folder.empty() ? "the current folder" : "the folder " + file.folder;
+}
+
+// Why no file can be made beside the target, naming the folder when it is the folder's doing.
+static std::string cannotcreate(const pendingfile& file, int error) {
+    std::string why;
+    if (error == EACCES || error == EPERM)
+        why = "this user may not write in " + foldername(file) + " (" + reason(error) + ")";
+    else if (error == EROFS)
+        why = foldername(file) + " is on a read-only file system";
+    else if (error == ENOENT)
+        why = "there is no " + foldername(file).substr(4);
+    else
+        why = reason(error);
+    return file.target + ": cannot write: " + why + "; nothing written";
 }
 
 static std::string temporaryname(const fs::path& target, unsigned attempt) {
@@ -133,70 +203,125 @@ static int createexclusive(const fs::path& target, std::string& name) {
     return -1;
 }
 
-static bool writeall(int fd, std::span<const uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t put = ::write(fd, bytes.data(), bytes.size() < (1u << 30) ? bytes.size() : (1u << 30));
-        if (put <= 0) return false;
-        bytes = bytes.subspan(size_t(put));
-    }
-    return true;
+// Removes a file beside the target, through the folder held (wherever it is now).
+static void removebeside(const pendingfile& file, const std::string& name) {
+    sys::removefile(file.held, fs::path(name).filename().string(), name);
 }
 
-std::string preparefile(const std::string& path, std::span<const uint8_t> bytes, pendingfile& out) {
-    out = pendingfile{};
+static void removetemporary(const pendingfile& file, std::string& name) {
+    if (!name.empty()) removebeside(file, name), name.clear();
+}
+
+// The bytes into fd, in pieces small enough that a signal ends it soon: 0 or the errno.
+static int writeall(int fd, std::span<const uint8_t> bytes) {
+    constexpr size_t piece = size_t(1) << 20;
+    while (!bytes.empty()) {
+        if (ending) return EINTR;
+        ssize_t put = ::write(fd, bytes.data(), bytes.size() < piece ? bytes.size() : piece);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : EIO;
+        bytes = bytes.subspan(size_t(put));
+    }
+    return 0;
+}
+
+// Checks the target and writes the temporary file, on the disk before it is
+// renamed. Returns "" or what stands in the way.
+static std::string preparefile(const std::string& path, std::span<const uint8_t> bytes, pendingfile& out) {
     std::string problem = findtarget(path, out);
     if (!problem.empty()) return problem;
     fs::path target = out.target;
-    if (target.parent_path().empty()) target = fs::path(".") / target;
+    if (out.folder.empty()) target = fs::path(".") / target;
+    out.held = sys::holdfolder(target.parent_path().string());
     int fd = createexclusive(target, out.temporary);
-    if (fd < 0) return out.target + ": cannot write: " + std::strerror(errno);
-    bool written = writeall(fd, bytes);
-    int error = errno;
-    if (close(fd) != 0 && written) written = false, error = errno;
-    std::error_code ignored;
-    if (written && out.existed) fs::permissions(out.temporary, out.perms, ignored);
-    if (!written) {
-        fs::remove(out.temporary, ignored);
+    if (fd < 0) {
+        int error = errno;
         out.temporary.clear();
-        return out.target + ": cannot write: " + std::strerror(error) + "; nothing written";
+        return cannotcreate(out, error);
+    }
+    int error = writeall(fd, bytes);
+    std::error_code ignored;
+    if (!error && out.existed) {
+        sys::keepowner(fd, out.old);
+        fs::permissions(out.temporary, out.perms, ignored);
+    }
+    if (!error) error = sys::syncfile(fd);
+    if (close(fd) != 0 && !error) error = errno;
+    if (!error) return "";
+    removetemporary(out, out.temporary);
+    return out.target + ": cannot write: " + reason(error) + "; nothing written";
+}
+
+// Every temporary file removed and every folder let go.
+static void finish(std::span<pendingfile> files) {
+    for (pendingfile& file : files) {
+        removetemporary(file, file.temporary);
+        sys::releasefolder(file.held);
+        file.held = -1;
+    }
+}
+
+// Why a temporary file could not be renamed over its target.
+static std::string cannotrename(const pendingfile& file, int error) {
+    std::error_code ignored;
+    if (error == ENOENT && !fs::is_directory(file.folder.empty() ? "." : file.folder, ignored))
+        return file.target + ": cannot write: " + foldername(file) + " was moved or removed while it was written";
+    return file.target + ": cannot write: " + reason(error);
+}
+
+// The new names on the disk: each folder's entries made durable once.
+static std::string syncfolders(std::span<pendingfile> files) {
+    std::vector<std::string> synced;
+    for (const pendingfile& file : files) {
+        if (std::find(synced.begin(), synced.end(), file.folder) != synced.end()) continue;
+        synced.push_back(file.folder);
+        if (int error = sys::syncfolder(file.held))
+            return file.target + ": written, but " + foldername(file) + " cannot be made durable (" + reason(error) +
+                   "): a power cut could still undo it";
     }
     return "";
 }
 
-void discardfiles(std::span<pendingfile> files) {
-    std::error_code ignored;
-    for (pendingfile& file : files)
-        if (!file.temporary.empty()) fs::remove(file.temporary, ignored), file.temporary.clear();
+// Keeps a copy of the old file under a temporary name, to be put back with
+// its permissions and owner.
+static std::string keepcopy(const pendingfile& file, std::string& backup) {
+    int fd = createexclusive(file.target, backup);
+    if (fd < 0) {
+        int error = errno;
+        backup.clear();
+        return file.target + ": cannot keep a copy of the old file: " + reason(error);
+    }
+    close(fd);
+    std::error_code error;
+    if (!fs::copy_file(file.target, backup, fs::copy_options::overwrite_existing, error))
+        return file.target + ": cannot keep a copy of the old file: " + error.message();
+    fd = open(backup.c_str(), O_WRONLY | O_BINARY);
+    if (fd >= 0) sys::keepowner(fd, file.old), close(fd);
+    return "";
 }
 
-// Every file replaced or none: an old file is kept under a second name until
-// every rename has gone through, and put back if one fails.
-std::string commitfiles(std::span<pendingfile> files) {
+// Renames every prepared file over its target, all or none: an old file is
+// kept under a second name until every rename has gone through, and put back
+// if one fails; a file that was new is taken away again. Returns "" or why not.
+static std::string commitfiles(std::span<pendingfile> files) {
     std::vector<std::string> backups(files.size());
-    std::error_code error;
-    size_t done = 0;
+    size_t renamed = 0;
     std::string problem;
-    for (; done < files.size() && problem.empty(); done++) {
-        pendingfile& file = files[done];
-        if (files.size() > 1 && file.existed) {
-            int fd = createexclusive(file.target, backups[done]);
-            if (fd >= 0) close(fd);
-            if (fd < 0 || !fs::copy_file(file.target, backups[done], fs::copy_options::overwrite_existing, error))
-                problem = file.target + ": cannot keep a copy of the old file: " +
-                          (error ? error.message() : std::strerror(errno));
-        }
-        if (problem.empty()) fs::rename(file.temporary, file.target, error);
-        if (problem.empty() && error) problem = file.target + ": cannot write: " + error.message();
-        if (problem.empty()) file.temporary.clear();
+    for (; renamed < files.size(); renamed++) {
+        pendingfile& file = files[renamed];
+        if (files.size() > 1 && file.existed) problem = keepcopy(file, backups[renamed]);
+        int error = problem.empty() ? sys::replacefile(file.temporary, file.target) : 0;
+        if (error) problem = cannotrename(file, error);
+        if (!problem.empty()) break;
+        file.temporary.clear();
     }
-    if (!problem.empty())
-        for (size_t i = 0; i + 1 < done; i++)
-            if (!backups[i].empty()) fs::rename(backups[i], files[i].target, error), backups[i].clear();
-    std::error_code ignored;
-    for (const std::string& backup : backups)
-        if (!backup.empty()) fs::remove(backup, ignored);
-    discardfiles(files);
-    return problem.empty() ? "" : problem + "; nothing written";
+    for (size_t i = 0; !problem.empty() && i < renamed; i++) {
+        if (!files[i].existed) removebeside(files[i], files[i].target);
+        else if (sys::replacefile(backups[i], files[i].target) == 0) backups[i].clear();
+    }
+    for (size_t i = 0; i < files.size(); i++) removetemporary(files[i], backups[i]);
+    std::string synced = syncfolders(files);
+    return problem.empty() ? synced : problem + "; nothing written";
 }
 
 static bool tostdout(const std::string& path) { return path == "-"; }
@@ -211,20 +336,31 @@ static bool samefile(const std::string& a, const std::string& b) {
     return fs::weakly_canonical(a, error) == fs::weakly_canonical(b, error);
 }
 
+// A signal came while the files were written: it ends the program as it
+// would have, once nothing of the write is left behind.
+static void endbysignal(bool written) {
+    std::fflush(stdout);
+    if (!written) std::fprintf(stderr, "pkwtool: interrupted; nothing written\n");
+    std::raise(ending);
+    std::exit(1);
+}
+
 void writefiles(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& files) {
     std::vector<pendingfile> pending(files.size());
-    for (size_t i = 0; i < files.size(); i++) {
-        std::string problem = preparefile(files[i].first, files[i].second, pending[i]);
+    sys::catchendings(onending);
+    std::string problem;
+    for (size_t i = 0; i < files.size() && problem.empty() && !ending; i++) {
+        problem = preparefile(files[i].first, files[i].second, pending[i]);
         for (size_t j = 0; j < i && problem.empty(); j++)
             if (samefile(pending[j].target, pending[i].target))
                 problem = files[j].first + " and " + files[i].first + " are the same file (" + pending[i].target +
                           "); nothing written";
-        if (!problem.empty()) {
-            discardfiles(pending);
-            fail(problem);
-        }
     }
-    std::string problem = commitfiles(pending);
+    bool written = problem.empty() && !ending;
+    if (written) problem = commitfiles(pending);
+    finish(pending);
+    sys::releaseendings();
+    if (ending) endbysignal(written);
     if (!problem.empty()) fail(problem);
 }
 
@@ -250,8 +386,21 @@ void makedirectory(const std::string& path) {
         fail(path + ": cannot make the folder" + (error ? ": " + error.message() : ""));
 }
 
+// A name in a folder, as the user would write it, and with '/' on every
+// system (Windows takes it too), so that both say the same.
 std::string joinpath(const std::string& dir, const std::string& name) {
-    return (std::filesystem::path(dir) / name).string();
+    if (dir.empty() || dir == ".") return name;
+    bool windows = std::filesystem::path::preferred_separator == '\\';
+    char last = dir.back();
+    bool ended = last == '/' || (windows && (last == '\\' || last == ':'));
+    return dir + (ended ? "" : "/") + name;
+}
+
+bool takeflag(std::vector<std::string>& args, const char* flag) {
+    auto given = std::remove(args.begin(), args.end(), std::string(flag));
+    bool found = given != args.end();
+    args.erase(given, args.end());
+    return found;
 }
 
 std::string hexbytes(std::span<const uint8_t> bytes) {

@@ -2,6 +2,7 @@
 // every problem reported with the line a person counts, then a summary of
 // the draft. The files are read as far as the program reads them, no further.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -251,6 +252,24 @@ void saytimes(const std::string& file, const formats::timesfile& times, int32_t 
                                             : "s " + std::to_string(given + 1) + "-" + std::to_string(numrounds)));
 }
 
+// ---------------------------------------------------------------- opening a file
+
+// Opens a league file as the program finds it (its name in any case; only a
+// regular file), and names it as found; a file that cannot be opened is
+// reported with the system's reason, and with no line, as it has none.
+std::FILE* openleaguefile(std::string& path, const char* hint) {
+    std::string found = formats::findfile(path.c_str());
+    if (!found.empty()) path = found;
+    std::error_code error;
+    std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    bool other = !found.empty() && type != std::filesystem::file_type::regular;
+    std::FILE* file = other ? nullptr : std::fopen(path.c_str(), "rb");
+    if (file) return file;
+    if (other) sayproblem(path, "is not a regular file (a folder, a FIFO or a device), and Pickwatch opens only a file");
+    else sayproblem(path, "cannot be opened (" + std::string(std::strerror(errno)) + ")" + hint);
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- the picture files
 
 std::string picturewords(const formats::picturereading& picture, const formats::picturefinding& fault) {
@@ -282,12 +301,9 @@ std::string picturewords(const formats::picturereading& picture, const formats::
 }
 
 // Reads a picture file as the program does; says what it finds.
-bool checkpicture(const std::string& path, bool leds, std::string& summary) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(path, "cannot be opened: Pickwatch needs it beside the league files");
-        return false;
-    }
+bool checkpicture(std::string path, bool leds, std::string& summary) {
+    std::FILE* file = openleaguefile(path, ": Pickwatch needs it beside the league files");
+    if (!file) return false;
     formats::picturereading picture = formats::readpicture(formats::fromstdio(file), leds);
     std::fclose(file);
     for (const formats::picturefinding& fault : picture.faults) sayproblem(path, picturewords(picture, fault));
@@ -364,13 +380,10 @@ void printsummary(const formats::namesfile& names, const formats::roundsfile& dr
 
 // ---------------------------------------------------------------- reading the league files
 
-formats::namesfile checknames(const std::string& path) {
+formats::namesfile checknames(std::string path) {
     formats::namesfile names;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(place(path, 1), "cannot be opened");
-        return names;
-    }
+    std::FILE* file = openleaguefile(path, "");
+    if (!file) return names;
     names = formats::readnames(formats::fromstdio(file), formats::reading::everyfault);
     std::fclose(file);
     saynames(path, names);
@@ -420,13 +433,10 @@ std::vector<bool> tradedpicks(const recording& record, size_t picks) {
     return traded;
 }
 
-formats::roundsfile checkrounds(const std::string& path, int16_t numteams, std::vector<bool>& traded) {
+formats::roundsfile checkrounds(std::string path, int16_t numteams, std::vector<bool>& traded) {
     formats::roundsfile draft;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
-        sayproblem(place(path, 1), "cannot be opened");
-        return draft;
-    }
+    std::FILE* file = openleaguefile(path, "");
+    if (!file) return draft;
     recording record{formats::fromstdio(file), {}, true};
     draft = formats::readrounds(formats::source{&record, recordread}, numteams, formats::reading::everyfault);
     std::fclose(file);
@@ -470,7 +480,7 @@ void leaguecheck(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
     std::string dir = args.empty() ? "." : args[0];
-    auto path = [&](const char* name) { return dir == "." ? std::string(name) : joinpath(dir, name); };
+    auto path = [&](const char* name) { return joinpath(dir, name); };
     formats::namesfile names = checknames(path(formats::filename::names));
     formats::roundsfile draft;
     std::vector<bool> traded;

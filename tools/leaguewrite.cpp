@@ -181,10 +181,16 @@ static std::string plainname(std::string_view text) {
     return out;
 }
 
+// The name as the board shows it: capitals, blanks tidied.
+static std::string boardspelling(std::string name) {
+    formats::upcase(name.data());
+    return words(name);
+}
+
 // Why the board cannot show the characters of a line, or "": the first
 // character it lacks, with the whole name in plain letters to use instead
-// when every such character has a plain form.
-static std::string characterproblem(const std::string& line) {
+// when every such character has a plain form (then offered is set).
+static std::string characterproblem(const std::string& line, bool& offered) {
     for (size_t i = 0; i < line.size();) {
         size_t start = i;
         int32_t code = nextcodepoint(line, i);
@@ -196,12 +202,12 @@ static std::string characterproblem(const std::string& line) {
         }
         if (code == '|' || code == '\t' || (code < 0x80 && formats::boardchar(uint8_t(code)))) continue;
         std::string what = "has '" + shown(line.substr(start, i - start)) + "', which the board lacks";
-        std::string plain = plainname(line);
-        formats::upcase(plain.data());
-        plain = words(plain);
+        std::string plain = boardspelling(plainname(line));
         if (code >= 0x80 && !plain.empty() && formats::firstrefused(plain.c_str()) < 0 &&
-            plain.find('|') == std::string::npos)
+            plain.find('|') == std::string::npos) {
+            offered = true;
             return what + ": use \"" + plain + "\"";
+        }
         return what + "; a name may use letters, digits, space and ! ' - . :";
     }
     return "";
@@ -210,8 +216,8 @@ static std::string characterproblem(const std::string& line) {
 static std::string countof(size_t n) { return std::to_string(n) + " character" + (n == 1 ? "" : "s"); }
 
 // The rows of one input line, or a message saying why it cannot be shown.
-static std::string namerows(const std::string& line, rows& out) {
-    std::string problem = characterproblem(line);
+static std::string namerows(const std::string& line, rows& out, bool& offered) {
+    std::string problem = characterproblem(line, offered);
     if (!problem.empty()) return problem;
     std::string name = line;
     formats::upcase(name.data());
@@ -246,7 +252,7 @@ static std::vector<std::string> inputlines(std::string_view input) {
     return lines;
 }
 
-namesresult makenames(int32_t seconds, std::string_view input) {
+namesresult makenames(int32_t seconds, std::string_view input, bool plain) {
     namesresult result;
     if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);  // the byte order mark Notepad writes
     std::string encoding = encodingproblem(input);
@@ -256,19 +262,26 @@ namesresult makenames(int32_t seconds, std::string_view input) {
     }
     std::vector<rows> teams;
     std::vector<std::string> lines = inputlines(input);
+    bool offered = false;
     for (size_t n = 0; n < lines.size(); n++) {
         if (trimmed(lines[n]).empty()) continue;
+        std::string where = "stdin:" + std::to_string(n + 1) + ": \"" + shown(trimmed(lines[n])) + "\" ";
+        // With plain, a name whose every letter has a plain form is read in those.
+        std::string line = plain ? plainname(lines[n]) : "";
+        if (line.empty() || line == lines[n]) line = lines[n];
         rows team;
-        std::string why = namerows(lines[n], team);
-        if (why.empty()) {
-            teams.push_back(team);
+        std::string why = namerows(line, team, offered);
+        if (!why.empty()) {
+            result.problems.push_back(where + why);
             continue;
         }
-        result.problems.push_back("stdin:" + std::to_string(n + 1) + ": \"" + shown(trimmed(lines[n])) + "\" " + why);
+        teams.push_back(team);
+        if (line != lines[n]) result.notes.push_back(where + "is written as \"" + boardspelling(line) + "\"");
     }
     if (!result.problems.empty()) {
         size_t refused = result.problems.size();
-        result.problems.push_back(std::to_string(refused) + " name" + (refused == 1 ? "" : "s") + " refused; nothing written");
+        result.problems.push_back(std::to_string(refused) + " name" + (refused == 1 ? "" : "s") + " refused; nothing written" +
+                                  (offered ? " (--plain writes the plain spellings offered)" : ""));
         return result;
     }
     if (teams.empty()) result.problems.push_back("no team names on stdin (one a line)");
@@ -281,6 +294,7 @@ namesresult makenames(int32_t seconds, std::string_view input) {
 }
 
 static std::string readstdin() {
+    noteinput("standard input", 0);
     std::string input;
     char chunk[65536];
     size_t got;
@@ -309,19 +323,21 @@ static std::string nameswritten(const namesresult& names, int32_t seconds) {
            " seconds a pick,";
 }
 
-static namesresult namesorfail(int32_t seconds) {
-    namesresult names = makenames(seconds, readstdin());
+static namesresult namesorfail(int32_t seconds, bool plain) {
+    namesresult names = makenames(seconds, readstdin(), plain);
     for (size_t i = 0; i + 1 < names.problems.size(); i++) std::fprintf(stderr, "pkwtool: %s\n", names.problems[i].c_str());
     if (!names.problems.empty()) fail(names.problems.back());
+    for (const std::string& note : names.notes) std::fprintf(stderr, "pkwtool: note: %s\n", note.c_str());
     return names;
 }
 
 void leaguenames(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
+    bool plain = takeflag(args, "--plain");
     std::string output = outputarg(args);
     if (args.size() != 1) usage("league names needs the seconds per pick (1-599); the names come on stdin");
     int32_t seconds = numberarg(args[0], 1, formats::maxtimer, "the seconds per pick");
-    namesresult names = namesorfail(seconds);
+    namesresult names = namesorfail(seconds, plain);
     writeoutput(output, names.text);
     tell(output, nameswritten(names, seconds));
 }
@@ -488,6 +504,7 @@ struct newargs {
     int32_t seconds = 90, rounds = 15;
     std::vector<int32_t> roundtimes;  // --seconds A,B,...: round 1's time, round 2's, ...
     std::string style = "snake";
+    bool plain = false;
 };
 }  // namespace
 
@@ -534,6 +551,7 @@ static newargs readnewargs(const std::vector<std::string>& args) {
         if (arg == "--seconds") given.roundtimes = readsecondslist(args[++i]);
         else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, formats::maxpicks, "the number of rounds");
         else if (arg == "--order") given.style = args[++i];
+        else if (arg == "--plain") given.plain = true;
         else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
         else folders.push_back(arg);
     }
@@ -564,7 +582,7 @@ static void refuseexisting(const std::string& dir) {
 void leaguenew(const std::vector<std::string>& args) {
     newargs given = readnewargs(args);
     refuseexisting(given.dir);
-    namesresult names = namesorfail(given.seconds);
+    namesresult names = namesorfail(given.seconds, given.plain);
     orderargs order{names.teams, given.rounds, given.style, {}};
     if (!formats::picksallowed(order.teams * order.rounds))
         usage(std::to_string(order.teams) + " teams and " + std::to_string(order.rounds) + " rounds make " +
@@ -584,8 +602,8 @@ void leaguenew(const std::vector<std::string>& args) {
     tell(namespath, nameswhat);
     tell(roundspath, orderwritten(order, made));
     if (!given.roundtimes.empty()) tell(timespath, timeswritten(given.roundtimes, given.rounds));
-    std::printf("wrote Pickwatch's own pictures to %s and %s\n\n", joinpath(given.dir, formats::filename::lights).c_str(),
-                joinpath(given.dir, formats::filename::lednums).c_str());
+    tellourpictures(given.dir);
+    std::printf("\n");
     std::fflush(stdout);
     leaguecheck({given.dir});
 }

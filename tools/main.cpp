@@ -19,31 +19,36 @@ constexpr const char* overview =
     "  pictures export FILE.PIC DIR      every image of a picture file as PNG, plus picture.txt\n"
     "  pictures import DIR FILE.PIC      build a picture file back from an exported DIR\n"
     "  league check [DIR]                check the four files as Pickwatch reads them\n"
-    "  league new DIR [--seconds N[,N...]] [--rounds N] [--order STYLE]\n"
+    "  league new DIR [--seconds N[,N...]] [--rounds N] [--order STYLE] [--plain]\n"
     "                                    make a whole league in DIR from team names on stdin\n"
     "  league names SECONDS [-o FILE]    write NAMES.PKW from team names on stdin\n"
     "  league order TEAMS ROUNDS [STYLE] [TRADE ...] [-o FILE]\n"
     "                                    write ROUNDS.PKW: linear, snake or trr order\n"
     "\n"
     "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
-    "stderr and exit code 1. A command line that cannot be run: exit code 2.\n";
+    "stderr and exit code 1. A command line that cannot be run: exit code 2.\n"
+    "\n"
+    "A file is replaced only once its new bytes are whole and on the disk. The\n"
+    "commands that write refuse a file that has other names (hard links), since\n"
+    "those would keep the old bytes, unless given --break-links.\n";
 
 struct command {
     const char* group;
     const char* name;
     void (*run)(const std::vector<std::string>&);
+    bool writes;  // takes --break-links
     const char* help;
 };
 
 const command commands[] = {
-    {"pictures", "make", tool::picturesmake,
+    {"pictures", "make", tool::picturesmake, true,
      "usage: pkwtool pictures make DIR\n"
      "\n"
      "Writes Pickwatch's own LIGHTS.PIC and LEDNUMS.PIC into DIR (made if missing),\n"
      "drawn by this program: a board of round bulbs (5 x 7 to a character, warm yellow\n"
      "when lit, faint when unlit) and red seven-segment LED digits with a colon. Both\n"
      "files carry the same 16-colour palette; the bytes are the same on every run.\n"},
-    {"pictures", "export", tool::picturesexport,
+    {"pictures", "export", tool::picturesexport, true,
      "usage: pkwtool pictures export FILE.PIC DIR [--kind lights|leds]\n"
      "\n"
      "Writes every image of a picture file into DIR as a PNG in the colours the\n"
@@ -55,7 +60,7 @@ const command commands[] = {
      "after an image, bits beyond its width, a block that is no whole image, bytes\n"
      "after the last block) are kept in picture.txt, so that import gives back the\n"
      "same file.\n"},
-    {"pictures", "import", tool::picturesimport,
+    {"pictures", "import", tool::picturesimport, true,
      "usage: pkwtool pictures import DIR FILE.PIC\n"
      "\n"
      "Builds a picture file from DIR/picture.txt and the PNGs it lists (as written by\n"
@@ -65,7 +70,7 @@ const command commands[] = {
      "colour values 0-63). Images may change size; the blocks grow to fit. A file\n"
      "that Pickwatch would refuse (fewer than 43 glyphs, an LED image over 11330\n"
      "bytes) is not written. FILE.PIC is replaced only when the new one is complete.\n"},
-    {"league", "check", tool::leaguecheck,
+    {"league", "check", tool::leaguecheck, false,
      "usage: pkwtool league check [DIR]\n"
      "\n"
      "Reads the four files in DIR (NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC, LEDNUMS.PIC;\n"
@@ -77,22 +82,23 @@ const command commands[] = {
      "two rows as the board shows them, rounds, picks per team, the order round by\n"
      "round (a traded pick, whose line says \"traded\", marked with *) and the pictures.\n"
      "Exit code 0 when Pickwatch would accept the files, 1 otherwise.\n"},
-    {"league", "new", tool::leaguenew,
-     "usage: pkwtool league new DIR [--seconds N[,N...]] [--rounds N] [--order snake|linear|trr] < teams.txt\n"
+    {"league", "new", tool::leaguenew, true,
+     "usage: pkwtool league new DIR [--seconds N[,N...]] [--rounds N] [--order snake|linear|trr]\n"
+     "                              [--plain] < teams.txt\n"
      "\n"
      "Makes a whole league in DIR (made if missing): NAMES.PKW from the team names on\n"
-     "stdin (one a line, in draft order, as league names reads them), ROUNDS.PKW for\n"
-     "that many teams (as league order writes it), and Pickwatch's own LIGHTS.PIC and\n"
-     "LEDNUMS.PIC. Then it checks the folder as league check does and prints the\n"
-     "summary. --seconds is the time per pick (1-599, default 90), --rounds the\n"
-     "number of rounds (default 15), --order the order of the rounds (default\n"
-     "snake). A list of times, --seconds 300,300,180,120,90, gives each round its\n"
-     "own, from round 1, the last holding for the rounds after it: it is written\n"
-     "to TIMES.PKW (NAMES.PKW gets round 1's). Files already in DIR are never\n"
-     "written over: the command stops before writing anything. Trades are added\n"
-     "with league order afterwards.\n"},
-    {"league", "names", tool::leaguenames,
-     "usage: pkwtool league names SECONDS [-o FILE]\n"
+     "stdin (one a line, in draft order, as league names reads them; --plain as\n"
+     "there), ROUNDS.PKW for that many teams (as league order writes it), and\n"
+     "Pickwatch's own LIGHTS.PIC and LEDNUMS.PIC. Then it checks the folder as\n"
+     "league check does and prints the summary. --seconds is the time per pick\n"
+     "(1-599, default 90), --rounds the number of rounds (default 15), --order the\n"
+     "order of the rounds (default snake). A list of times, --seconds\n"
+     "300,300,180,120,90, gives each round its own, from round 1, the last holding\n"
+     "for the rounds after it: it is written to TIMES.PKW (NAMES.PKW gets round\n"
+     "1's). Files already in DIR are never written over: the command stops before\n"
+     "writing anything. Trades are added with league order afterwards.\n"},
+    {"league", "names", tool::leaguenames, true,
+     "usage: pkwtool league names SECONDS [--plain] [-o FILE]\n"
      "\n"
      "Writes a NAMES.PKW for a time per pick of SECONDS (1-599) and the team names\n"
      "read from stdin, one a line, in team order (blank lines are skipped). The\n"
@@ -101,12 +107,13 @@ const command commands[] = {
      "space that leaves the two rows nearest in length. Put a '|' in a name to\n"
      "choose the split yourself (\"Bay|Gulls\"). Letters, digits, space and\n"
      "! ' - . : are allowed; letters are written in capitals, as the board shows\n"
-     "them; for a letter with an accent the message gives the plain name to use.\n"
+     "them; for a letter with an accent the message gives the plain name to use,\n"
+     "and --plain writes the name in those plain letters (a note on stderr says so).\n"
      "A name that does not fit or has another character is refused, and nothing is\n"
      "written. The file goes to stdout (or with -o -), or to FILE (replaced only\n"
      "when everything is right). A line says what was written: on stderr, or on\n"
      "stdout when the file went to FILE.\n"},
-    {"league", "order", tool::leagueorder,
+    {"league", "order", tool::leagueorder, true,
      "usage: pkwtool league order TEAMS ROUNDS [STYLE] [R.P=T | R:FROM=TO ...] [-o FILE]\n"
      "\n"
      "Writes a ROUNDS.PKW for TEAMS teams and ROUNDS rounds, with a comment line\n"
@@ -129,6 +136,12 @@ bool wantshelp(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") return true;
     return false;
+}
+
+// Takes --break-links out of a writing command's arguments.
+std::vector<std::string> linkoption(std::vector<std::string> args) {
+    tool::breaklinks = tool::takeflag(args, "--break-links");
+    return args;
 }
 
 }  // namespace
@@ -155,7 +168,7 @@ int main(int argc, char** argv) {
             std::fputs(cmd.help, stdout);
             return 0;
         }
-        cmd.run(rest);
+        cmd.run(cmd.writes ? linkoption(rest) : rest);
         return 0;
     }
     tool::usage("unknown command: " + args[0] + (args.size() > 1 ? " " + args[1] : ""));

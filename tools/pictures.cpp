@@ -47,12 +47,18 @@ static bool ledskind(const std::string& kind, const std::string& path) {
 
 // ---------------------------------------------------------------- make
 
+void tellourpictures(const std::string& dir) {
+    std::printf("wrote Pickwatch's own pictures to %s and %s\n", joinpath(dir, formats::filename::lights).c_str(),
+                joinpath(dir, formats::filename::lednums).c_str());
+}
+
 void picturesmake(const std::vector<std::string>& args) {
     std::vector<std::string> dirs = positionals(args, nullptr);
     if (dirs.size() != 1) usage("pictures make needs one folder");
     makedirectory(dirs[0]);
     std::vector<uint8_t> lights = picturebytes(lightsfile()), leds = picturebytes(lednumsfile());
     writefiles({{joinpath(dirs[0], formats::filename::lights), lights}, {joinpath(dirs[0], formats::filename::lednums), leds}});
+    tellourpictures(dirs[0]);
 }
 
 // ---------------------------------------------------------------- colours
@@ -160,8 +166,10 @@ void picturesexport(const std::vector<std::string>& args) {
     picturefile picture = readpicture(paths[0], leds);
     exported out = exportpicture(picture);
     makedirectory(paths[1]);
-    for (const auto& [name, bytes] : out.images) writebytes(joinpath(paths[1], name), bytes);
-    writetext(joinpath(paths[1], description), out.text);
+    std::vector<std::pair<std::string, std::span<const uint8_t>>> files;
+    for (const auto& [name, bytes] : out.images) files.emplace_back(joinpath(paths[1], name), bytes);
+    files.emplace_back(joinpath(paths[1], description), textbytes(out.text));
+    writefiles(files);
     for (const std::string& note : out.notes) std::fprintf(stderr, "pkwtool: %s\n", note.c_str());
     std::string problem = pictureproblem(picture);
     if (!problem.empty())

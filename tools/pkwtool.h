@@ -34,19 +34,13 @@ inline constexpr uint64_t maxinput = uint64_t(256) << 20;
 std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit = maxinput);
 std::vector<uint8_t> readbytes(const std::string& path);  // or fail()
 
-// A file written but not yet in place: its bytes wait in a temporary file
-// beside the target (the file a link names).
-struct pendingfile {
-    std::string target, temporary;
-    bool existed = false;
-    std::filesystem::perms perms{};
-};
-// Checks the target (a regular file that may be written, or none) and writes
-// the temporary file. Returns "" or what stands in the way.
-std::string preparefile(const std::string& path, std::span<const uint8_t> bytes, pendingfile& out);
-// Renames every prepared file over its target, all or none. Returns "" or why not.
-std::string commitfiles(std::span<pendingfile> files);
-void discardfiles(std::span<pendingfile> files);
+// Every file written replaces its target only once it is whole and on the
+// disk (details in common.cpp). A target with more than one name (hard
+// links) is refused unless this is set (--break-links), and so is any file
+// the command reads.
+extern bool breaklinks;
+// Remembers a file read as input (name: as messages call it), so that no output replaces it.
+void noteinput(const std::string& name, int fd);
 
 // Writes the files, every one or none, or ends the program with why not.
 void writefiles(const std::vector<std::pair<std::string, std::span<const uint8_t>>>& files);
@@ -59,6 +53,8 @@ std::span<const uint8_t> textbytes(const std::string& text);
 void makedirectory(const std::string& path);
 std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);
+// Takes every copy of a flag out of args: whether it was there.
+bool takeflag(std::vector<std::string>& args, const char* flag);
 // A whole number in [low, high]: "" and the value, or a message naming what it is.
 std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
 // The same, or usage() with the message.
@@ -105,14 +101,16 @@ picturefile lednumsfile();
 // ---------------------------------------------------------------- league files
 
 // NAMES.PKW made from team names (UTF-8, one a line): its text, or the
-// problems, one a message, the last saying that nothing was written.
+// problems, one a message, the last saying that nothing was written. With
+// plain, a name whose letters all have plain forms (the ones a refusal
+// offers) is written in those, and a note says so.
 inline constexpr size_t maxnamesinput = size_t(1) << 20;
 struct namesresult {
     std::string text;
     int32_t teams = 0;
-    std::vector<std::string> problems;
+    std::vector<std::string> problems, notes;
 };
-namesresult makenames(int32_t seconds, std::string_view input);
+namesresult makenames(int32_t seconds, std::string_view input, bool plain = false);
 
 // ROUNDS.PKW for a draft: teams x rounds picks in a style (linear, snake,
 // trr), then the trades (R.P=T, R:FROM=TO) made in order. Returns "" and the
@@ -153,6 +151,8 @@ imported importpicture(std::string_view text, const std::string& path, const ima
 
 // ---------------------------------------------------------------- commands
 
+// Says on stdout that our LIGHTS.PIC and LEDNUMS.PIC were written into dir.
+void tellourpictures(const std::string& dir);
 void picturesmake(const std::vector<std::string>& args);
 void picturesexport(const std::vector<std::string>& args);
 void picturesimport(const std::vector<std::string>& args);

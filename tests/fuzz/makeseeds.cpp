@@ -9,6 +9,8 @@
 // Small hand-made files, sound and faulty, that reach every path of the
 // readers, the loaders and the drawing rule; the fuzzers mutate them from
 // there. After changing a seed: makeseeds --corpus tests/fuzz/corpus
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -49,8 +51,9 @@ std::string lines(int count, const std::string& line) {
     for (int i = 0; i < count; i++) all += line;
     return all;
 }
+// The bytes without their last `less` (all of them, when there are fewer).
 bytes cut(bytes b, size_t less) {
-    b.resize(b.size() - less);
+    b.erase(b.end() - std::ptrdiff_t(std::min(less, b.size())), b.end());
     return b;
 }
 

@@ -37,12 +37,14 @@ static void checkorder(const tool::draftorder& order) {
         require(draftstate.pickorder[i] == order.holder[i], "and every pick where it was meant");
 }
 
-// The input: a byte for the seconds, one for the rounds, one for the style,
-// then lines: a line starting with '=' is a trade, any other a team name.
+// The input: a byte for the seconds, one for the rounds, one for the style
+// and whether names are taken in plain letters, then lines: a line starting
+// with '=' is a trade, any other a team name.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
     int32_t seconds = 1 + data[0] * 598 / 255;  // 1 to 599
     std::string style = data[2] % 3 == 0 ? "linear" : data[2] % 3 == 1 ? "snake" : "trr";
+    bool plain = data[2] / 3 % 2 == 1;
     std::string input, line;
     std::vector<std::string> trades;
     for (size_t i = 3; i <= size; i++) {
@@ -55,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         line.clear();
     }
     fuzz::resetprogram();
-    tool::namesresult names = tool::makenames(seconds, input);
+    tool::namesresult names = tool::makenames(seconds, input, plain);
     if (!names.problems.empty()) {
         require(names.text.empty(), "refused names write nothing");
         return 0;

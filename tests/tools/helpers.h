@@ -22,6 +22,8 @@ bool havesimulator();
 result simulate(const std::string& dir, const std::string& args);
 
 std::string readtext(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> entries(const std::string& dir);
 std::vector<uint8_t> readfile(const std::string& path);
 void writefile(const std::string& path, const std::string& bytes);
 void writefile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -2,8 +2,10 @@
 // same verdict as the program itself on files that are easy to get wrong.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <vector>
 #include <set>
 #include <string>
@@ -123,16 +125,27 @@ TEST(LeagueCheck, ExplainsALineThatTheProgramReadsInTwo) {
     EXPECT_NE(r.err.find("longer than 48 characters"), std::string::npos) << r.err;
 }
 
+// A file that is not there has no line to name: the message gives the
+// system's reason instead.
 TEST(LeagueCheck, MissingFilesAndUsage) {
-    std::string dir = scratch();
+    std::string dir = scratch(), missing = std::strerror(ENOENT);
     result r = pkwtool(dir, "league check");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("NAMES.PKW:1: cannot be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("NAMES.PKW: cannot be opened (" + missing + ")\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("LIGHTS.PIC: cannot be opened (" + missing + "): Pickwatch needs it beside the league files"),
+              std::string::npos) << r.err;
 
     writefile(dir + "/NAMES.PKW", "60\n1\nA\n\n");
     r = pkwtool(dir, "league check");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("ROUNDS.PKW:1: cannot be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("ROUNDS.PKW: cannot be opened (" + missing + ")\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(".PKW:1:"), std::string::npos) << r.err;
+
+    // Found in any case, as the program finds it.
+    writefile(dir + "/rounds.pkw", "1\n1\n");
+    r = pkwtool(dir, "league check");
+    EXPECT_EQ(r.err.find("ROUNDS.PKW"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("Round 1: 1\n"), std::string::npos) << r.out;
 
     EXPECT_EQ(pkwtool(dir, "league check a b").code, 2);
     EXPECT_EQ(pkwtool(dir, "league check --bogus").code, 2);
@@ -187,28 +200,33 @@ TEST(LeagueCheck, NotesWhatTheTextModeAndThe16BitCutHide) {
     EXPECT_EQ(plain.err, "") << "CR LF line ends and a Ctrl-Z are nothing to note";
 }
 
-// The files are endless pipes; check must stop where the program stops. The
-// writer ends when check closes its end of the pipe; timeout only guards the
-// test itself against a check that would read forever.
-TEST(LeagueCheck, StopsReadingWhereTheProgramStops) {
-    struct pipecase {
-        const char* what;
-        const char* names;   // printf text, then endless zero bytes for NAMES.PKW when rounds is empty
-        const char* rounds;
-        int code;
+bool programaccepts(const std::string& dir);
+
+// A FIFO, a device or a folder named like a league file is no file the
+// program opens: check says so, as the program refuses it, and never opens it
+// (a FIFO without a writer would hold it for ever; timeout guards the test).
+TEST(LeagueCheck, WhatIsNoRegularFileIsRefusedAsTheProgramRefusesIt) {
+    struct othercase {
+        const char* file;
+        const char* make;  // shell words that put something else in its place
     } cases[] = {
-        {"a team count of 0", "60\\n0\\n", "", 1},
-        {"lines after the last pick", "", "1\\n1\\n", 0},
+        {"NAMES.PKW", "mkfifo NAMES.PKW"},
+        {"ROUNDS.PKW", "mkfifo ROUNDS.PKW"},
+        {"LIGHTS.PIC", "ln -s /dev/zero LIGHTS.PIC"},
+        {"LEDNUMS.PIC", "mkdir LEDNUMS.PIC"},
     };
-    for (const pipecase& c : cases) {
+    for (const othercase& c : cases) {
         std::string dir = league("60\n1\nA\n\n", "1\n1\n");
-        const char* file = *c.names ? "NAMES.PKW" : "ROUNDS.PKW";
-        const char* text = *c.names ? c.names : c.rounds;
-        std::string command = std::string("rm ") + file + " && mkfifo " + file + " && { { printf '" + text +
-                              "'; cat /dev/zero; } > " + file + " 2>/dev/null & } && timeout 60 '" + PKWTOOL +
-                              "' league check";
+        std::string command = std::string("rm ") + c.file + " && " + c.make + " && timeout 60 '" + PKWTOOL + "' league check";
         result r = run(dir, command);
-        EXPECT_EQ(r.code, c.code) << c.what << "\n" << r.err;
+        EXPECT_EQ(r.code, 1) << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find(std::string(c.file) + ": is not a regular file (a folder, a FIFO or a device), and "
+                                                   "Pickwatch opens only a file"),
+                  std::string::npos)
+            << c.file << "\n" << r.err;
+        if (havesimulator()) {
+            EXPECT_FALSE(programaccepts(dir)) << c.file;
+        }
     }
 }
 

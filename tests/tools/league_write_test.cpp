@@ -100,6 +100,52 @@ TEST(LeagueNames, RefusesWhatTheBoardCannotShowAndWritesNothing) {
     EXPECT_NE(none.err.find("no team names"), std::string::npos) << none.err;
 }
 
+// --plain takes the spelling a refusal offers; what has no plain form stays refused.
+TEST(LeagueNames, PlainWritesThePlainSpellingsTheRefusalsOffer) {
+    const namecase plainly[] = {
+        {"Bj\xc3\xb6rk's Bombers", "BJORK'S", "BOMBERS"},
+        {"\xc3\x86sir \xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x80\x98Stars\xe2\x80\x99", "AESIR LODZ", "'STARS'"},
+        {"Zo\xc3\xab|Quinn", "ZOE", "QUINN"},  // the split chosen stays
+        {"Ashford Owls", "ASHFORD OWLS", ""},   // nothing to change, nothing noted
+    };
+    std::string input;
+    for (const namecase& c : plainly) input += std::string(c.given) + "\n";
+    result refused = pkwtool(scratch(), "league names 60", input);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_NE(refused.err.find("pkwtool: 3 names refused; nothing written (--plain writes the plain spellings offered)\n"),
+              std::string::npos) << refused.err;
+
+    result r = pkwtool(scratch(), "league names 60 --plain", input);
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::vector<std::string> file = lines(r.out);
+    ASSERT_EQ(file.size(), 2 + 2 * std::size(plainly));
+    for (size_t t = 0; t < std::size(plainly); t++) {
+        EXPECT_EQ(file[2 + 2 * t], plainly[t].upper) << plainly[t].given;
+        EXPECT_EQ(file[3 + 2 * t], plainly[t].lower) << plainly[t].given;
+    }
+    EXPECT_EQ(r.err,
+              "pkwtool: note: stdin:1: \"Bj\xc3\xb6rk's Bombers\" is written as \"BJORK'S BOMBERS\"\n"
+              "pkwtool: note: stdin:2: \"\xc3\x86sir \xc5\x81\xc3\xb3" "d\xc5\xba \xe2\x80\x98Stars\xe2\x80\x99\" is written as "
+              "\"AESIR LODZ 'STARS'\"\n"
+              "pkwtool: note: stdin:3: \"Zo\xc3\xab|Quinn\" is written as \"ZOE|QUINN\"\n"
+              "pkwtool: wrote 4 teams, 60 seconds a pick, to standard output\n");
+
+    // What has no plain form, or is refused for another reason, stays refused.
+    for (const char* still : {"Caf\xc3\xa9, Bar", "\xe5\xad\x97 Team", "Z\xe9" "bra", "Bj\xc3\xb6rk's Bombers Club Of Old"}) {
+        result bad = pkwtool(scratch(), "league names 60 --plain", std::string(still) + "\n");
+        EXPECT_EQ(bad.code, 1) << still;
+        EXPECT_NE(bad.err.find("pkwtool: 1 name refused; nothing written\n"), std::string::npos) << still << "\n" << bad.err;
+    }
+
+    // league new reads them as league names does.
+    std::string dir = scratch();
+    result made = pkwtool(dir, "league new night --plain --rounds 1", input);
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(readtext(dir + "/night/NAMES.PKW"), pkwtool(dir, "league names 90 --plain", input).out);
+    EXPECT_NE(made.err.find("is written as \"BJORK'S BOMBERS\""), std::string::npos) << made.err;
+    EXPECT_EQ(pkwtool(scratch(), "league new night", input).code, 1);
+}
+
 // Input that is no UTF-8 text at all is refused as a whole, saying what it is.
 TEST(LeagueNames, RefusesTextInOtherEncodingsAndNulBytes) {
     using namespace std::literals;
@@ -254,14 +300,6 @@ TEST(LeagueOrder, TheProgramReadsItBackInTheIntendedOrder) {
 }
 
 // ---------------------------------------------------------------- league new
-
-// The names in a folder, sorted.
-std::vector<std::string> entries(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 
 TEST(LeagueNew, WritesTheFourFilesAsTheOtherCommandsDoAndChecksThem) {

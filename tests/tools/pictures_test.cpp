@@ -76,6 +76,15 @@ TEST(PicturesMake, SameBytesEveryRunAndSizedForTheScreen) {
     }
 }
 
+TEST(PicturesMake, SaysWhatItWrote) {
+    std::string dir = scratch();
+    result here = pkwtool(dir, "pictures make .");
+    EXPECT_EQ(here.out, "wrote Pickwatch's own pictures to LIGHTS.PIC and LEDNUMS.PIC\n");
+    EXPECT_EQ(here.err, "");
+    result there = pkwtool(dir, "pictures make art/ours");
+    EXPECT_EQ(there.out, "wrote Pickwatch's own pictures to art/ours/LIGHTS.PIC and art/ours/LEDNUMS.PIC\n");
+}
+
 TEST(PicturesMake, EveryCharacterAndDigitLooksDifferent) {
     std::string dir = madepictures();
     ASSERT_EQ(pkwtool(dir, "pictures export LIGHTS.PIC lights").code, 0);
@@ -107,6 +116,7 @@ TEST(PicturesMake, ReplacesBothFilesOrNeither) {
     result r = pkwtool(dir, "pictures make .");
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("LEDNUMS.PIC: is read-only; nothing written"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "") << "nothing written, nothing said to be";
     EXPECT_EQ(readtext(dir + "/LIGHTS.PIC"), "old lights");
     EXPECT_EQ(readtext(dir + "/LEDNUMS.PIC"), "old leds");
 
