@@ -82,7 +82,8 @@ install(FILES ${changelog} ${packaging}/debian/copyright DESTINATION ${CMAKE_INS
 # laid out as in the source, so that its links hold.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB guidepictures ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/reference.md ${guidepictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/reference.md ${PROJECT_SOURCE_DIR}/docs/architecture.md ${guidepictures}
+  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 add_custom_target(packaging-files ALL DEPENDS ${icons} ${compressed} ${changelog})
 
 # ---------------------------------------------------------------- the Debian package
