@@ -59,6 +59,12 @@ hastrace() { [ "$(tracecount "$1")" -ge "$2" ]; }
 # Starts the program in the background in the fixture folder; sets pid and wid.
 startprogram() {
     rm -rf "$work/state"  # no journal of an earlier run: every start is a new draft
+    startkept "$@"
+}
+
+# Starts the program as startprogram does, but with the state folder of the
+# run before it (for the tests of the journal).
+startkept() {
     (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!

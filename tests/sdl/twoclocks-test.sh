@@ -16,18 +16,6 @@ rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
 league=$(cd "$work/league" && pwd -P)
 export PICKWATCH_WINDOWED=1 PICKWATCH_SCALE=1 SDL_AUDIODRIVER=dummy
 
-# Starts the program as lib.sh's startprogram does, but with the state
-# folder of the run before it (the journal is what this test is about).
-startkept() {
-    (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
-        >"$work/out.txt" 2>"$work/err.txt") &
-    pid=$!
-    waitfor "the first picture" hastrace present 1
-    wid=$(timeout "$timeout_seconds" xdotool search --sync --onlyvisible --name '^Pickwatch$' | head -n 1)
-    [ -n "$wid" ] || fail "no window named Pickwatch"
-    xdotool windowfocus --sync "$wid" || fail "could not give the window the keyboard"
-}
-
 # second WHAT [VAR=VALUE...]: a second start on the league, in the
 # foreground, while the first runs; it must end at once on its own.
 second() {
