@@ -211,10 +211,12 @@ static int load(int pid) {
     check(statusof(refused) == 503 && bodyof(refused).find("64") != std::string::npos,
           "the 65th viewer gets 503 and why");
 
-    // 200 more connection attempts: half-open ones, floods and garbage.
+    // 200 more connection attempts: half-open ones, floods and garbage. The
+    // half-open ones come from an address of their own: an address has only
+    // a few places to wait for its request in, and these would hold its own.
     std::vector<int> halfopen;
     for (int i = 0; i < 40; i++) {
-        int sock = connectview();
+        int sock = client::connectfrom("127.0.0.2", port);
         if (sock >= 0) halfopen.push_back(sock);
         if (sock >= 0 && i % 2) sendall(sock, "GET /state.json HTTP/1.1\r\nHost: 127.0.0");  // never finished
     }
