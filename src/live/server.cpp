@@ -85,7 +85,7 @@ struct tonechange {
 struct shared {
     std::mutex lock;
     std::condition_variable changed;
-    uint64_t changes = 0;                    // any of the three below
+    std::atomic<uint64_t> changes{0};        // any of the three below; made under lock
     std::shared_ptr<const picture> screen;
     std::shared_ptr<const std::string> state;
     uint64_t statenumber = 0;
@@ -96,7 +96,9 @@ struct shared {
     std::shared_ptr<const encoded> lastencoded;
 
     // Streams suspended until a change, with the time each last sent
-    // something (for its sign of life); the waker resumes them.
+    // something (for its sign of life); the waker resumes them. A lock of
+    // their own, which the main thread never takes.
+    std::mutex sleeplock;
     std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> sleeping;
 
     std::atomic<int> viewers{0};
@@ -209,18 +211,22 @@ static std::shared_ptr<const encoded> currentpng() {
     return made;
 }
 
-// ---------------------------------------------------------------- places (server thread only)
+// ---------------------------------------------------------------- places
 
 namespace {
 struct place {
-    MHD_Connection* connection = nullptr;
+    MHD_socket sock = MHD_INVALID_SOCKET;
     std::string address;       // the peer's, numeric
     bool waiting = true;       // no request's head since it connected or was last answered
     bool hungup = false;
     steadyclock::time_point since;  // when it began to wait
 };
 
+// Kept by the server thread, and swept by the waker: the server closes a
+// connection's socket only after telling its end, which waits for the lock,
+// so a socket that the sweep shuts is still the connection's.
 struct placebook {
+    std::mutex lock;
     std::vector<place*> all;
     std::map<std::string, int, std::less<>> waitingfrom, streamsfrom;
     int waiting = 0;
@@ -261,17 +267,20 @@ static void stopwaiting(place& one) {
 // A new connection is let in while there are waiting places, for its
 // address too (the proxy speaks for many, and sends whole heads at once).
 static MHD_Result mayconnect(void*, const sockaddr* address, socklen_t) {
+    std::lock_guard<std::mutex> hold(places.lock);
     if (places.waiting >= spareconnections) return MHD_NO;
     std::string from = sockets::numeric(address);
     return from == proxyaddress || countof(places.waitingfrom, from) < waitingperaddress ? MHD_YES : MHD_NO;
 }
 
 static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+    std::lock_guard<std::mutex> hold(places.lock);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         auto* one = new place;
-        one->connection = connection;
         const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
         one->address = info ? sockets::numeric(info->client_addr) : "";
+        info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info) one->sock = info->connect_fd;
         startwaiting(*one);
         places.all.push_back(one);
         *context = one;
@@ -292,19 +301,20 @@ static place* placeof(MHD_Connection* connection) {
 
 // A kept-alive connection waits again for its next request's head.
 static void answered(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+    std::lock_guard<std::mutex> hold(places.lock);
     if (place* one = placeof(connection); one && !one->waiting) startwaiting(*one);
 }
 
 // Hangs up the connections whose request's head is overdue: their socket
 // is shut, and the server closes them at its next look.
 static void sweep() {
+    std::lock_guard<std::mutex> hold(places.lock);
     auto now = steadyclock::now();
     if (now - places.lastsweep < std::chrono::milliseconds(250)) return;
     places.lastsweep = now;
     for (place* one : places.all) {
         if (!one->waiting || one->hungup || now - one->since < headdeadline) continue;
-        const MHD_ConnectionInfo* info = MHD_get_connection_info(one->connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-        if (info) sockets::hangup(info->connect_fd);
+        if (one->sock != MHD_INVALID_SOCKET) sockets::hangup(one->sock);
         one->hungup = true;
     }
 }
@@ -407,14 +417,19 @@ static std::string nextevents(viewer& me) {
     std::shared_ptr<const std::string> state;
     bool newscreen = false;
     {
-        std::lock_guard<std::mutex> hold(view.lock);
-        if (view.changes == me.changes) {
+        // A change made after this look wakes the stream: the waker takes
+        // the sleepers after the change is counted.
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        if (view.changes.load() == me.changes) {
             if (steadyclock::now() - me.lastsent >= heartbeat) return "event: alive\ndata: \n\n";
             view.sleeping.emplace_back(me.connection, me.lastsent);
             MHD_suspend_connection(me.connection);
             return "";
         }
-        me.changes = view.changes;
+    }
+    {
+        std::lock_guard<std::mutex> hold(view.lock);
+        me.changes = view.changes.load();
         uint64_t first = std::max(me.tones, view.tonecount > toneslots ? view.tonecount - toneslots : 0);
         for (uint64_t n = first; n < view.tonecount; n++) addtone(out, view.tones[n % toneslots]);
         me.tones = view.tonecount;
@@ -453,21 +468,29 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
 
 static void leavestream(void* cls) {
     auto* me = static_cast<viewer*>(cls);
-    uncount(places.streamsfrom, me->from);
+    {
+        std::lock_guard<std::mutex> hold(places.lock);
+        uncount(places.streamsfrom, me->from);
+    }
     delete me;
     view.viewers.fetch_sub(1);
 }
 
 // The waker: resumes every sleeping stream at each change, and each one
-// whose sign of life is due once a second. The main thread only notifies.
+// whose sign of life is due once a second, when it also hangs up the
+// connections whose request is overdue. The main thread only notifies.
 static void wakestreams() {
     uint64_t seen = 0;
     for (;;) {
         std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> waking;
+        bool changed = false;
         {
             std::unique_lock<std::mutex> hold(view.lock);
-            bool changed = view.changed.wait_for(hold, std::chrono::seconds(1), [&] { return view.changes != seen; });
-            seen = view.changes;
+            changed = view.changed.wait_for(hold, std::chrono::seconds(1), [&] { return view.changes.load() != seen; });
+            seen = view.changes.load();
+        }
+        {
+            std::lock_guard<std::mutex> hold(view.sleeplock);
             if (changed) {
                 waking.swap(view.sleeping);
             } else {
@@ -479,6 +502,7 @@ static void wakestreams() {
             }
         }
         for (const auto& one : waking) MHD_resume_connection(one.first);
+        sweep();
     }
 }
 
@@ -542,10 +566,13 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
     // answer would end with a last chunk even for HEAD.
     if (head) return answertext(connection, MHD_HTTP_OK, "", "text/event-stream");
     if (view.viewers.load() >= maxviewers) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomany());
-    if (countof(places.streamsfrom, from) >= streamsperaddress)
-        return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanyfromone());
+    {
+        std::lock_guard<std::mutex> hold(places.lock);
+        if (countof(places.streamsfrom, from) >= streamsperaddress)
+            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanyfromone());
+        places.streamsfrom[from]++;
+    }
     view.viewers.fetch_add(1);
-    places.streamsfrom[from]++;
     auto* me = new viewer;
     me->connection = connection;
     me->from = from;
@@ -565,7 +592,10 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
 static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, const char* method,
                             const char*, const char*, size_t*, void**) {
     place* one = placeof(connection);
-    if (one) stopwaiting(*one);
+    if (one) {
+        std::lock_guard<std::mutex> hold(places.lock);
+        stopwaiting(*one);
+    }
     if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
         MHD_Response* response = MHD_create_response_from_buffer(
             std::strlen(notallowed), const_cast<char*>(notallowed), MHD_RESPMEM_PERSISTENT);
@@ -611,28 +641,19 @@ static MHD_socket listenat(const sockets::place& where, const char*& reason) {
     return sock;
 }
 
-// The server thread: serves every connection and hangs up the overdue.
-static void serve(MHD_Daemon* daemon) {
-    for (;;) {
-        MHD_run_wait(daemon, 250);
-        sweep();
-    }
-}
-
 static bool startserver(MHD_socket sock) {
-    // One thread for all connections, driven here (so that the sweep runs
-    // beside it), streams suspended while they have nothing to send. Each
+    // One thread of the server's own for all connections (epoll or poll,
+    // as the system has), streams suspended while they have nothing to send. Each
     // connection's memory is bounded (a request's headers included), and a
     // connection that sends or takes nothing for a while is closed.
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME, 0, mayconnect, nullptr, onrequest, nullptr,
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME, 0, mayconnect, nullptr, onrequest, nullptr,
         MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT, unsigned(maxviewers + spareconnections),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds),
         MHD_OPTION_NOTIFY_CONNECTION, onconnection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, answered, nullptr,
         MHD_OPTION_END);
     if (!daemon) return false;
-    // They run until the program ends.
-    std::thread(serve, daemon).detach();
+    // It runs until the program ends, and so does the waker.
     std::thread(wakestreams).detach();
     return true;
 }
