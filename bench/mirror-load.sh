@@ -33,6 +33,9 @@ run() {
     cpu1=$(cputime) wall1=$(date +%s%N)
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     [ -n "$watcher" ] && wait "$watcher"
+    # The share of a core with these viewers, for the stalled viewers' row.
+    awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" \
+        'BEGIN { print cpu / ticks / (wall / 1e9) }' >"$work/share-$viewers.txt"
     endprogram
     local watched="-"
     [ -s "$work/watch.txt" ] &&
@@ -77,9 +80,10 @@ stalls() {
     sleep "$(awk -v ns="$((wall1 - wall0))" 'BEGIN { printf "%.1f", ns / 1e9 }')"
     idle1=$(cputime)
     endprogram
-    awk -v ticks="$ticks" -v stalled="$((cpu1 - cpu0))" -v idle="$((idle1 - cpu1))" -v dropped="$dropped" 'BEGIN {
+    awk -v ticks="$ticks" -v stalled="$((cpu1 - cpu0))" -v idle="$((idle1 - cpu1))" -v dropped="$dropped" \
+        -v readers="$(cat "$work/share-64.txt")" 'BEGIN {
         split(dropped, d, " ")
-        printf "64 stalled viewers: %d dropped after %.1f s; the program used %.2f s of CPU meanwhile, %.2f s in as long with none (%.2f s for the stalled viewers)\n",
-            d[1], d[2], stalled / ticks, idle / ticks, (stalled - idle) / ticks }'
+        printf "64 stalled viewers: %d dropped after %.1f s; the program used %.2f s of CPU meanwhile, %.2f s in as long with none (%.2f s for the stalled viewers; 64 reading viewers: %.2f s in as long)\n",
+            d[1], d[2], stalled / ticks, idle / ticks, (stalled - idle) / ticks, readers * d[2] }'
 }
 stalls
