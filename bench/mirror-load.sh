@@ -1,22 +1,23 @@
 #!/bin/bash
 # The live view's cost to the room: runs the real program full screen on a
 # virtual display with the clock running, first with the view off, then on
-# with 64 viewers reading its stream, for the same time each, and prints both
-# side by side: CPU use (from /proc), peak memory, and the delay from each
-# second's start to the frame that shows its new digit (from the
-# PICKWATCH_TRACE log), with what the viewers received and how soon after
-# the room's screen each picture reached them.
+# with 64 viewers reading its stream, then with 256, for the same time each,
+# and prints them side by side: CPU use (from /proc), peak memory, and the
+# delay from each second's start to the frame that shows its new digit (from
+# the PICKWATCH_TRACE log), with what the viewers received (in all and per
+# viewer) and how soon after the room's screen each picture reached them.
+# Last, 64 viewers that stop reading: the program's CPU time from their
+# start until the view has dropped them all, beside what the program spends
+# in as long with none.
 #   bench/mirror-load.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
 set -u
 . "$(dirname "$0")/lib.sh" 60 "$@"
-viewers=64
-
-# run NAME [SETTING...]: one run of the program; prints its row.
+# run NAME VIEWERS [SETTING...]: one run of the program; prints its row.
 run() {
-    local name=$1 port="" watcher=""
-    shift
+    local name=$1 viewers=$2 port="" watcher=""
+    shift 2
     rm -f "$work/watch.txt" "$work/arrivals.txt"
     startclock SDL_AUDIODRIVER=dummy "$@"
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
@@ -32,9 +33,13 @@ run() {
     cpu1=$(cputime) wall1=$(date +%s%N)
     peak=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
     [ -n "$watcher" ] && wait "$watcher"
+    # The share of a core with these viewers, for the stalled viewers' row.
+    awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" \
+        'BEGIN { print cpu / ticks / (wall / 1e9) }' >"$work/share-$viewers.txt"
     endprogram
     local watched="-"
-    [ -s "$work/watch.txt" ] && watched=$(awk '{ printf "%d viewers, %.0f kB/s", $1, $2 / 1000 }' "$work/watch.txt")
+    [ -s "$work/watch.txt" ] &&
+        watched=$(awk '{ printf "%d viewers, %.0f kB/s (%.2f kB/s each)", $1, $2 / 1000, $1 ? $2 / $1 / 1000 : 0 }' "$work/watch.txt")
     # Each picture's arrival at a viewer after the room's present before it.
     [ -s "$work/arrivals.txt" ] && watched+=$(awk '
         FNR == NR && $2 == "start" { wall = $3 / 1e9 - $1 }
@@ -58,5 +63,27 @@ run() {
 echo "pickwatch full screen on Xvfb (1920x1080), clock running, $seconds s each"
 echo "          CPU use    peak RSS   second to frame (ms)        seconds  viewers"
 echo "                                median    p99       worst"
-run "view off"
-run "view on" PICKWATCH_MIRROR=127.0.0.1:0
+run "view off" 0
+run "view on" 64 PICKWATCH_MIRROR=127.0.0.1:0
+run "view on" 256 PICKWATCH_MIRROR=127.0.0.1:0
+
+# stalls: 64 viewers that stop reading, until the view has dropped them.
+stalls() {
+    startclock SDL_AUDIODRIVER=dummy PICKWATCH_MIRROR=127.0.0.1:0
+    local port cpu0 cpu1 idle1 wall0 wall1 dropped
+    port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
+    cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    cpu0=$(cputime) wall0=$(date +%s%N)
+    dropped=$("$build/mirror-probe" stall "$port" 64) || dropped="$dropped (not all dropped)"
+    cpu1=$(cputime) wall1=$(date +%s%N)
+    # As long again with no viewer: the clock's own share.
+    sleep "$(awk -v ns="$((wall1 - wall0))" 'BEGIN { printf "%.1f", ns / 1e9 }')"
+    idle1=$(cputime)
+    endprogram
+    awk -v ticks="$ticks" -v stalled="$((cpu1 - cpu0))" -v idle="$((idle1 - cpu1))" -v dropped="$dropped" \
+        -v readers="$(cat "$work/share-64.txt")" 'BEGIN {
+        split(dropped, d, " ")
+        printf "64 stalled viewers: %d dropped after %.1f s; the program used %.2f s of CPU meanwhile, %.2f s in as long with none (%.2f s for the stalled viewers; 64 reading viewers: %.2f s in as long)\n",
+            d[1], d[2], stalled / ticks, idle / ticks, (stalled - idle) / ticks, readers * d[2] }'
+}
+stalls

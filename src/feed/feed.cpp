@@ -15,7 +15,10 @@ journal::started start(const settings& given) {
     journal::started how = journal::started::keeping;
     if (given.journal != journalplace::none)
         how = journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable);
-    if (how == journal::started::keeping && given.liveport >= 0) live::openat(given.liveaddress, given.liveport);
+    if (how == journal::started::keeping && given.liveport >= 0) {
+        live::answerproxy(given.liveproxy, given.livenames);
+        live::openat(given.liveaddress, given.liveport);
+    }
     return how;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "draft/moment.h"
 #include "journal/journal.h"
@@ -28,6 +29,8 @@ struct settings {
     bool durable = false;
     int liveport = -1;        // the live view's port; -1: no live view
     std::string liveaddress;  // where it listens: empty for every IPv4 address
+    std::string liveproxy;    // a reverse proxy's numeric address in front of it; empty: none
+    std::vector<std::string> livenames;  // the host names it is reached by through the proxy
 };
 
 // At start-up, before the league is read: where the journal lives, and

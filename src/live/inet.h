@@ -38,6 +38,17 @@ int boundport(MHD_socket sock) {
     return ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 }
 
+std::string numeric(const sockaddr* address) {
+    char text[INET6_ADDRSTRLEN] = {};
+    if (address->sa_family == AF_INET &&
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(address)->sin_addr, text, sizeof text))
+        return text;
+    if (address->sa_family == AF_INET6 &&
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text))
+        return text;
+    return "";
+}
+
 // An interface's address into the list, numeric, when it is an IPv4 one.
 static void addipv4(std::vector<std::string>& list, const sockaddr* address) {
     if (address->sa_family != AF_INET) return;

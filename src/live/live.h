@@ -19,9 +19,10 @@
 //                   each sound(hz) and nosound (0).
 // Of the back end it uses only host.h: the clock for the tones' times, and
 // say and trace for its lines ("mirror PORT" in the trace once it listens).
-// The server's own threads, one a connection, encode the picture once for
-// all viewers and send it; the system's socket calls are in
-// sockets_posix.cpp or sockets_windows.cpp (sockets.h).
+// The server's own thread serves every connection and encodes the picture
+// once for all viewers; a waker thread resumes the streams at a change.
+// The system's socket calls are in sockets_posix.cpp or sockets_windows.cpp
+// (sockets.h).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -32,7 +33,7 @@
 
 namespace live {
 
-inline constexpr int maxviewers = 64;  // streams at once; one more gets 503
+inline constexpr int maxviewers = 256;  // streams at once; one more gets 503
 inline constexpr int recentpicks = 5;  // picks listed before the one on the clock
 
 // ---------------------------------------------------------------- hooks (main thread)
@@ -40,6 +41,11 @@ inline constexpr int recentpicks = 5;  // picks listed before the one on the clo
 // Where the view will listen: an address (empty for every IPv4 address) and
 // a port (0 for any free one). Until it is given the view stays off.
 void openat(const std::string& address, int port);
+// Behind a reverse proxy: the proxy's numeric address, whose connections
+// count for the address their X-Forwarded-For names, and the host names
+// the view is reached by through it, answered beside this machine's own.
+// Given before the view opens.
+void answerproxy(const std::string& address, const std::vector<std::string>& names);
 // Opens the view at its place at the draft's first moment, then keeps the
 // draft's state.
 void draftchanged(const draft::moment& moment);

@@ -1,23 +1,34 @@
 // The live view's server, on libmicrohttpd. The main thread publishes
 // immutable copies (the screen, the state as JSON, the speaker's changes)
-// under a lock held only to swap a pointer; the server's threads wait for a
-// change, encode the picture once for everyone and push it to every
-// viewer's stream. A viewer that stops reading is dropped when its
-// connection has taken nothing for a while; nothing it does reaches the main
-// thread.
+// under a lock held only to swap a pointer. One server thread serves every
+// connection; a viewer's stream with nothing to send is suspended, and a
+// waker thread resumes the streams when a change comes (or a sign of life
+// is due), so that a thousand idle viewers cost nothing. The picture is
+// encoded once for everyone. A viewer that stops reading is dropped when
+// its connection has taken nothing for a while, without a thread of its
+// own polling it; nothing a viewer does reaches the main thread.
+//
+// Places: every connection's bookkeeping is on the server thread. A
+// connection that has not sent a whole request's head waits; an address
+// may hold only a few waiting connections, and a waiting one is hung up
+// when its head has not come within a deadline, however slowly it trickles.
+// Viewers' streams have their own places beside the waiting ones.
 #include <microhttpd.h>
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "draft/draftstate.h"
@@ -33,7 +44,10 @@ namespace live {
 
 // Every viewer's stream holds a connection; the rest of the places are for
 // the short requests (the page, the picture, the state, a refusal).
-static constexpr int spareconnections = 64;
+static constexpr int spareconnections = 64;     // connections waiting for their request, or answered at once
+static constexpr int waitingperaddress = 8;     // of those, from one address (a browser opens six)
+static constexpr int streamsperaddress = 64;    // viewers' streams from one address
+static constexpr auto headdeadline = std::chrono::seconds(5);  // from connecting (or the last answer) to a request's head
 static constexpr int idleseconds = 10;         // a connection that sends or takes nothing is closed
 static constexpr size_t connectionmemory = 32 * 1024;  // a request's headers and buffers
 static constexpr size_t streamblock = 8 * 1024;        // a stream's write buffer, within that
@@ -42,6 +56,10 @@ static constexpr int listenbacklog = 64;
 static constexpr size_t toneslots = 64;        // speaker changes kept for viewers that lag
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
 static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
+static constexpr const char* misdirected =
+    "The live view answers only to this machine's names and addresses (and those PICKWATCH_MIRROR_PROXY names).\n";
+
+using steadyclock = std::chrono::steady_clock;
 
 // ---------------------------------------------------------------- what the main thread publishes
 
@@ -67,7 +85,7 @@ struct tonechange {
 struct shared {
     std::mutex lock;
     std::condition_variable changed;
-    uint64_t changes = 0;                    // any of the three below
+    std::atomic<uint64_t> changes{0};        // any of the three below; made under lock
     std::shared_ptr<const picture> screen;
     std::shared_ptr<const std::string> state;
     uint64_t statenumber = 0;
@@ -76,6 +94,12 @@ struct shared {
 
     std::mutex encoding;                     // one encoder at a time; the main thread never takes it
     std::shared_ptr<const encoded> lastencoded;
+
+    // Streams suspended until a change, with the time each last sent
+    // something (for its sign of life); the waker resumes them. A lock of
+    // their own, which the main thread never takes.
+    std::mutex sleeplock;
+    std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> sleeping;
 
     std::atomic<int> viewers{0};
     bool open = false;                       // main thread only
@@ -187,16 +211,195 @@ static std::shared_ptr<const encoded> currentpng() {
     return made;
 }
 
+// ---------------------------------------------------------------- places
+
+namespace {
+struct place {
+    MHD_socket sock = MHD_INVALID_SOCKET;
+    std::string address;       // the peer's, numeric
+    bool waiting = true;       // no request's head since it connected or was last answered
+    bool hungup = false;
+    steadyclock::time_point since;  // when it began to wait
+};
+
+// Kept by the server thread, and swept by the waker: the server closes a
+// connection's socket only after telling its end, which waits for the lock,
+// so a socket that the sweep shuts is still the connection's.
+struct placebook {
+    std::mutex lock;
+    std::vector<place*> all;
+    std::map<std::string, int, std::less<>> waitingfrom, streamsfrom;
+    int waiting = 0;
+    steadyclock::time_point lastsweep;
+};
+}  // namespace
+
+static placebook& places = *new placebook;
+
+// The proxy that PICKWATCH_MIRROR_PROXY names, and the names it is reached by.
+static std::string proxyaddress;
+static std::vector<std::string> proxynames;
+
+static int countof(const std::map<std::string, int, std::less<>>& counts, std::string_view address) {
+    auto found = counts.find(address);
+    return found == counts.end() ? 0 : found->second;
+}
+
+static void uncount(std::map<std::string, int, std::less<>>& counts, const std::string& address) {
+    auto found = counts.find(address);
+    if (found != counts.end() && --found->second <= 0) counts.erase(found);
+}
+
+static void startwaiting(place& one) {
+    one.waiting = true;
+    one.since = steadyclock::now();
+    places.waiting++;
+    places.waitingfrom[one.address]++;
+}
+
+static void stopwaiting(place& one) {
+    if (!one.waiting) return;
+    one.waiting = false;
+    places.waiting--;
+    uncount(places.waitingfrom, one.address);
+}
+
+// A new connection is let in while there are waiting places, for its
+// address too (the proxy speaks for many, and sends whole heads at once).
+static MHD_Result mayconnect(void*, const sockaddr* address, socklen_t) {
+    std::lock_guard<std::mutex> hold(places.lock);
+    if (places.waiting >= spareconnections) return MHD_NO;
+    std::string from = sockets::numeric(address);
+    return from == proxyaddress || countof(places.waitingfrom, from) < waitingperaddress ? MHD_YES : MHD_NO;
+}
+
+static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+    std::lock_guard<std::mutex> hold(places.lock);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+        auto* one = new place;
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+        one->address = info ? sockets::numeric(info->client_addr) : "";
+        info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info) one->sock = info->connect_fd;
+        startwaiting(*one);
+        places.all.push_back(one);
+        *context = one;
+        return;
+    }
+    auto* one = static_cast<place*>(*context);
+    if (!one) return;
+    stopwaiting(*one);
+    places.all.erase(std::find(places.all.begin(), places.all.end(), one));
+    delete one;
+    *context = nullptr;
+}
+
+static place* placeof(MHD_Connection* connection) {
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    return info ? static_cast<place*>(info->socket_context) : nullptr;
+}
+
+// A kept-alive connection waits again for its next request's head.
+static void answered(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+    std::lock_guard<std::mutex> hold(places.lock);
+    if (place* one = placeof(connection); one && !one->waiting) startwaiting(*one);
+}
+
+// Hangs up the connections whose request's head is overdue: their socket
+// is shut, and the server closes them at its next look.
+static void sweep() {
+    std::lock_guard<std::mutex> hold(places.lock);
+    auto now = steadyclock::now();
+    if (now - places.lastsweep < std::chrono::milliseconds(250)) return;
+    places.lastsweep = now;
+    for (place* one : places.all) {
+        if (!one->waiting || one->hungup || now - one->since < headdeadline) continue;
+        if (one->sock != MHD_INVALID_SOCKET) sockets::hangup(one->sock);
+        one->hungup = true;
+    }
+}
+
+// The address a request counts for: the peer's, or for the proxy's
+// connections the last address its X-Forwarded-For adds (the peer it saw).
+static std::string clientof(MHD_Connection* connection, const place* one) {
+    std::string peer = one ? one->address : "";
+    if (proxyaddress.empty() || peer != proxyaddress) return peer;
+    const char* forwarded = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For");
+    if (!forwarded) return peer;
+    std::string_view list = forwarded;
+    size_t comma = list.rfind(',');
+    std::string_view last = comma == std::string_view::npos ? list : list.substr(comma + 1);
+    while (!last.empty() && last.front() == ' ') last.remove_prefix(1);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
+    return last.empty() ? peer : std::string(last);
+}
+
+// ---------------------------------------------------------------- the names it answers to
+
+static std::string lowercase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The host of a Host header: without its port or an IPv6 address's
+// brackets, in lower case, without a last dot.
+static std::string hostpart(std::string_view header) {
+    std::string_view host = header;
+    if (!host.empty() && host.front() == '[') {
+        size_t close = host.find(']');
+        host = close == std::string_view::npos ? std::string_view{} : host.substr(1, close - 1);
+    } else if (size_t colon = host.find(':'); colon != std::string_view::npos) {
+        host = host.substr(0, colon);
+    }
+    if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+    return lowercase(host);
+}
+
+static std::string listenaddress;
+static std::vector<std::string> ownaddresses;       // this machine's, read again on a miss
+static steadyclock::time_point ownaddressesread;
+
+static bool isownaddress(const std::string& host) {
+    sockets::place numeric;
+    if (!sockets::parseplace(host, 0, numeric)) return false;
+    if (loopback(host) || host == listenaddress) return true;
+    auto known = [&] { return std::find(ownaddresses.begin(), ownaddresses.end(), host) != ownaddresses.end(); };
+    if (known()) return true;
+    // An address the machine took since: read the list again, once a second at most.
+    auto now = steadyclock::now();
+    if (now - ownaddressesread < std::chrono::seconds(1)) return false;
+    ownaddressesread = now;
+    ownaddresses = sockets::interfaceaddresses();
+    return known();
+}
+
+// Whether a request's Host names this machine: localhost, its host name
+// (also as NAME.local), an address it has, or a name the proxy is reached
+// by. A page elsewhere whose name was rebound to this machine is not.
+static bool namesthismachine(std::string_view header) {
+    std::string host = hostpart(header);
+    if (host.empty()) return false;
+    static const std::string machine = lowercase(sockets::hostname());
+    if (host == "localhost" || (!machine.empty() && (host == machine || host == machine + ".local"))) return true;
+    for (const std::string& name : proxynames)
+        if (host == lowercase(name)) return true;
+    return isownaddress(host);
+}
+
 // ---------------------------------------------------------------- a viewer's stream
 
 namespace {
 struct viewer {
+    MHD_Connection* connection = nullptr;
+    std::string from;      // the address its place counts for
     uint64_t changes = 0;  // the last change sent
     uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
     uint64_t tones = 0;    // speaker changes sent
     std::string pending;   // events being sent: one round of them at most
     size_t sent = 0;
+    steadyclock::time_point lastsent = steadyclock::now();
 };
 }  // namespace
 
@@ -206,16 +409,27 @@ static void addtone(std::string& out, const tonechange& change) {
     out += line;
 }
 
-// Waits for the next change (or the heartbeat) and gives what is new; a
-// viewer that fell behind gets the newest picture, never a queue of old ones.
+// What is new for the viewer, or "" with its stream suspended until the
+// waker resumes it; a viewer that fell behind gets the newest picture,
+// never a queue of old ones.
 static std::string nextevents(viewer& me) {
     std::string out;
     std::shared_ptr<const std::string> state;
     bool newscreen = false;
     {
-        std::unique_lock<std::mutex> hold(view.lock);
-        view.changed.wait_for(hold, heartbeat, [&] { return view.changes != me.changes; });
-        me.changes = view.changes;
+        // A change made after this look wakes the stream: the waker takes
+        // the sleepers after the change is counted.
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        if (view.changes.load() == me.changes) {
+            if (steadyclock::now() - me.lastsent >= heartbeat) return "event: alive\ndata: \n\n";
+            view.sleeping.emplace_back(me.connection, me.lastsent);
+            MHD_suspend_connection(me.connection);
+            return "";
+        }
+    }
+    {
+        std::lock_guard<std::mutex> hold(view.lock);
+        me.changes = view.changes.load();
         uint64_t first = std::max(me.tones, view.tonecount > toneslots ? view.tonecount - toneslots : 0);
         for (uint64_t n = first; n < view.tonecount; n++) addtone(out, view.tones[n % toneslots]);
         me.tones = view.tonecount;
@@ -236,13 +450,15 @@ static std::string nextevents(viewer& me) {
     return out;
 }
 
-// The stream's bytes, as the server asks for them; each viewer has its own
-// connection thread, so waiting here holds up no one else.
+// The stream's bytes, as the server asks for them; 0 (nothing yet) while
+// the stream sleeps.
 static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
     auto& me = *static_cast<viewer*>(cls);
     if (me.sent == me.pending.size()) {
         me.pending = nextevents(me);
         me.sent = 0;
+        if (me.pending.empty()) return 0;
+        me.lastsent = steadyclock::now();
     }
     size_t count = std::min(room, me.pending.size() - me.sent);
     std::memcpy(buffer, me.pending.data() + me.sent, count);
@@ -251,14 +467,43 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
 }
 
 static void leavestream(void* cls) {
-    delete static_cast<viewer*>(cls);
+    auto* me = static_cast<viewer*>(cls);
+    {
+        std::lock_guard<std::mutex> hold(places.lock);
+        uncount(places.streamsfrom, me->from);
+    }
+    delete me;
     view.viewers.fetch_sub(1);
 }
 
-static bool admitviewer() {
-    if (view.viewers.fetch_add(1) < maxviewers) return true;
-    view.viewers.fetch_sub(1);
-    return false;
+// The waker: resumes every sleeping stream at each change, and each one
+// whose sign of life is due once a second, when it also hangs up the
+// connections whose request is overdue. The main thread only notifies.
+static void wakestreams() {
+    uint64_t seen = 0;
+    for (;;) {
+        std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> waking;
+        bool changed = false;
+        {
+            std::unique_lock<std::mutex> hold(view.lock);
+            changed = view.changed.wait_for(hold, std::chrono::seconds(1), [&] { return view.changes.load() != seen; });
+            seen = view.changes.load();
+        }
+        {
+            std::lock_guard<std::mutex> hold(view.sleeplock);
+            if (changed) {
+                waking.swap(view.sleeping);
+            } else {
+                auto due = steadyclock::now() - heartbeat;
+                auto late = std::stable_partition(view.sleeping.begin(), view.sleeping.end(),
+                                                  [&](const auto& one) { return one.second > due; });
+                waking.assign(late, view.sleeping.end());
+                view.sleeping.erase(late, view.sleeping.end());
+            }
+        }
+        for (const auto& one : waking) MHD_resume_connection(one.first);
+        sweep();
+    }
 }
 
 // ---------------------------------------------------------------- answers
@@ -307,14 +552,30 @@ static MHD_Result servestate(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
-static MHD_Result serveevents(MHD_Connection* connection, bool head) {
+static std::string toomany() {
+    return "Too many viewers: the live view takes " + std::to_string(maxviewers) + " at once. Try again later.\n";
+}
+
+static std::string toomanyfromone() {
+    return "Too many viewers from one address: the live view takes " + std::to_string(streamsperaddress) +
+           " from each. Try again later.\n";
+}
+
+static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::string& from) {
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
     if (head) return answertext(connection, MHD_HTTP_OK, "", "text/event-stream");
-    if (!admitviewer())
-        return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
-                          "Too many viewers: the live view takes 64 at once. Try again later.\n");
+    if (view.viewers.load() >= maxviewers) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomany());
+    {
+        std::lock_guard<std::mutex> hold(places.lock);
+        if (countof(places.streamsfrom, from) >= streamsperaddress)
+            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanyfromone());
+        places.streamsfrom[from]++;
+    }
+    view.viewers.fetch_add(1);
     auto* me = new viewer;
+    me->connection = connection;
+    me->from = from;
     MHD_Response* response =
         MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, streamblock, readstream, me, leavestream);
     if (!response) {
@@ -326,19 +587,30 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head) {
 
 // Only GET and HEAD are answered: the view has nothing to change. A refused
 // request is answered before its body is read, and its connection closed.
+// A method is refused before the Host is looked at: the refusal tells
+// nothing of the draft.
 static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, const char* method,
                             const char*, const char*, size_t*, void**) {
+    place* one = placeof(connection);
+    if (one) {
+        std::lock_guard<std::mutex> hold(places.lock);
+        stopwaiting(*one);
+    }
     if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
         MHD_Response* response = MHD_create_response_from_buffer(
             std::strlen(notallowed), const_cast<char*>(notallowed), MHD_RESPMEM_PERSISTENT);
         if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         return answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response, "text/plain; charset=utf-8");
     }
+    // HTTP/1.1 has a Host always (the server refuses it without); an
+    // HTTP/1.0 request without one names no other site.
+    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+    if (host && !namesthismachine(host)) return answertext(connection, MHD_HTTP_MISDIRECTED_REQUEST, misdirected);
     std::string_view path = url;
     if (path == "/") return servepage(connection);
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
-    if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0);
+    if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one));
     return answertext(connection, MHD_HTTP_NOT_FOUND,
                       "Not found: the live view has /, /screen.png, /state.json and /events.\n");
 }
@@ -370,18 +642,21 @@ static MHD_socket listenat(const sockets::place& where, const char*& reason) {
 }
 
 static bool startserver(MHD_socket sock) {
-    // One thread per connection: a viewer's stream waits in its own thread,
-    // and a closed connection is cleaned up at once (the inter-thread signal).
-    // Each connection's memory is bounded (a request's headers included),
-    // and a connection that sends or takes nothing for a while is closed.
+    // One thread of the server's own for all connections (epoll or poll,
+    // as the system has), streams suspended while they have nothing to send. Each
+    // connection's memory is bounded (a request's headers included), and a
+    // connection that sends or takes nothing for a while is closed.
     MHD_Daemon* daemon = MHD_start_daemon(
-        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_USE_ITC, 0, nullptr, nullptr,
-        onrequest, nullptr, MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT,
-        unsigned(maxviewers + spareconnections), MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory,
-        MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_END);
-    return daemon != nullptr;  // it runs until the program ends
+        MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME, 0, mayconnect, nullptr, onrequest, nullptr,
+        MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT, unsigned(maxviewers + spareconnections),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds),
+        MHD_OPTION_NOTIFY_CONNECTION, onconnection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, answered, nullptr,
+        MHD_OPTION_END);
+    if (!daemon) return false;
+    // It runs until the program ends, and so does the waker.
+    std::thread(wakestreams).detach();
+    return true;
 }
-
 // A view on loopback addresses alone is for this machine, not the network.
 static void telladdresses(const std::string& address, int port) {
     std::vector<std::string> addresses = address.empty() ? machineaddresses() : std::vector{address};
@@ -393,7 +668,6 @@ static void telladdresses(const std::string& address, int port) {
         host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) && !here ? "  (this machine only)" : "");
 }
 
-static std::string listenaddress;
 static int listenport = -1;
 
 // A place that cannot be had leaves the draft running without the view.
@@ -415,10 +689,17 @@ static void openview() {
                   url.c_str(), reason);
         return;
     }
+    ownaddresses = sockets::interfaceaddresses();
+    ownaddressesread = steadyclock::now();
     view.open = true;
     int port = sockets::boundport(sock);
     host::trace("mirror %d", port);
     telladdresses(address, port);
+}
+
+void answerproxy(const std::string& address, const std::vector<std::string>& names) {
+    proxyaddress = address;
+    proxynames = names;
 }
 
 void openat(const std::string& address, int port) {

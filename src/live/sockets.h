@@ -32,6 +32,16 @@ struct place {
 // no numeric address.
 bool parseplace(const std::string& host, int port, place& out);
 
+// An IPv4 or IPv6 address as numeric text ("" for another family).
+std::string numeric(const sockaddr* address);
+
+// Shuts a connection's socket both ways, so that the server closes it at
+// its next look; the socket itself stays the server's to close.
+void hangup(MHD_socket sock);
+
+// This machine's host name, "" when the system gives none.
+std::string hostname();
+
 // The port a bound socket has, or -1.
 int boundport(MHD_socket sock);
 

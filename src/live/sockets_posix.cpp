@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
+#include <sys/socket.h>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -17,6 +18,14 @@ namespace live::sockets {
 void start() {}
 
 void close(MHD_socket sock) { ::close(sock); }
+
+void hangup(MHD_socket sock) { ::shutdown(sock, SHUT_RDWR); }
+
+std::string hostname() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
 
 const char* lastfailure() {
     switch (errno) {

@@ -17,6 +17,14 @@ void start() {
 
 void close(MHD_socket sock) { closesocket(sock); }
 
+void hangup(MHD_socket sock) { ::shutdown(sock, SD_BOTH); }
+
+std::string hostname() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
 const char* lastfailure() {
     switch (WSAGetLastError()) {
     case WSAEADDRINUSE: return "the port is in use";

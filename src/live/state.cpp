@@ -1,5 +1,6 @@
 // The draft's state as the live view's page reads it: one JSON object per
 // moment, built on the main thread from the moment and the league data.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -99,7 +100,9 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     addflag(out, "finished", moment.finished);
     addfield(out, "clock");
     addstring(out, clocktext(clockdigits));
-    addnumber(out, "remaining", moment.remaining);
+    // A late second can take the count below zero at a time-out, where
+    // the face shows 0:00.
+    addnumber(out, "remaining", std::max<int32_t>(moment.remaining, 0));
     addnumber(out, "seconds", draftstate.timerseconds);
     addnumber(out, "roundseconds", picktime(pick));
     addnumber(out, "pick", pick + 1);

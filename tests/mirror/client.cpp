@@ -13,10 +13,21 @@
 
 namespace client {
 
-int connectview(int port, int receivebuffer) {
+int connectview(int port, int receivebuffer) { return connectfrom(nullptr, port, receivebuffer); }
+
+int connectfrom(const char* source, int port, int receivebuffer) {
     int sock = socket(AF_INET, SOCK_STREAM, 0);
     if (sock < 0) return -1;
     if (receivebuffer) setsockopt(sock, SOL_SOCKET, SO_RCVBUF, &receivebuffer, sizeof receivebuffer);
+    if (source) {
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+            bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+            close(sock);
+            return -1;
+        }
+    }
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_port = htons(uint16_t(port));

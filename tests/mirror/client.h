@@ -9,6 +9,9 @@ namespace client {
 // A connection to 127.0.0.1:port whose reads and writes give up after 10 s
 // of silence, or -1; receivebuffer, when given, shrinks its receive window.
 int connectview(int port, int receivebuffer = 0);
+// The same from another of this machine's loopback addresses (127.x.y.z),
+// as a client elsewhere would come from its own.
+int connectfrom(const char* source, int port, int receivebuffer = 0);
 bool sendall(int sock, const std::string& data);
 // Reads until the connection closes, the limit of bytes, 10 s of silence,
 // or 30 s in all (an answer that never ends, such as a stream, is cut there).

@@ -4,6 +4,7 @@
 // each phase, the picture, the stream's events, the viewer limit and the
 // requests refused. The view opens once in a process (at the draft's first
 // moment, as in the program), so each test leaves it as another can use it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -103,6 +104,11 @@ static std::string unbase64(const std::string& text) {
     return out;
 }
 
+// A request with more header lines, before the blank line that ends it.
+static std::string withheaders(std::string request, const std::string& lines) {
+    return request.insert(request.size() - 2, lines);
+}
+
 struct event {
     std::string name, data;  // name "" once the stream has ended
 };
@@ -117,8 +123,10 @@ struct stream {
     std::string text;     // the stream's text, not yet taken as events
     bool ended = false;
 
-    explicit stream(int port) : sock(client::connectview(port)) {
-        if (sock < 0 || !client::sendall(sock, client::request("GET", "/events"))) {
+    // From source (127.0.0.1 when null), with more header lines when given.
+    explicit stream(int port, const char* source = nullptr, const std::string& headers = "")
+        : sock(client::connectfrom(source, port)) {
+        if (sock < 0 || !client::sendall(sock, withheaders(client::request("GET", "/events"), headers))) {
             ended = true;
             return;
         }
@@ -184,8 +192,12 @@ struct stream {
 
 // ---------------------------------------------------------------- the view
 
+static constexpr const char* proxy = "127.0.0.3";
+
 static int openview() {
     fillleague();
+    // A proxy on another loopback address, reached by a name of its own.
+    live::answerproxy(proxy, {"Draft.Example.org"});
     live::openat("127.0.0.1", 0);
     tell(at(draft::phase::title, 0, 90), "130");
     return testhost::tracedport();
@@ -346,6 +358,9 @@ TEST_F(LiveView, StateAtEachPhase) {
          {R"({"phase":"timeout","running":false,)", R"("clock":"0:00","remaining":0,)",
           R"("pick":5,"picks":6,"round":2,"rounds":2,"inround":2,)", R"("onclock":)" + hawks,
           R"("ondeck":)" + north, R"("inhole":null,)"}},
+        // A late second took the count past zero: the face shows 0:00.
+        {"a time-out after a late second", at(phase::timeout, 4, -3), "000",
+         {R"("clock":"0:00","remaining":0,)"}},
         {"the end after the last pick", at(phase::over, 6, 90, false, true), "130",
          {R"({"phase":"over","running":false,"finished":true,)", R"("pick":6,"picks":6,)", R"("onclock":null,)",
           R"("ondeck":null,"inhole":null,)",
@@ -471,35 +486,170 @@ TEST_F(LiveView, ALateViewerGetsTheLastTones) {
 
 // ---------------------------------------------------------------- limits and refusals
 
-TEST_F(LiveView, SixtyFourViewersAtOnce) {
+// Viewers from four addresses fill every place; an address has 64 of them.
+TEST_F(LiveView, EveryViewersPlaceAtOnce) {
+    const char* const sources[] = {"127.0.0.1", "127.0.1.1", "127.0.1.2", "127.0.1.3"};
+    static_assert(std::size(sources) * 64 == live::maxviewers);
     std::vector<std::unique_ptr<stream>> watching;
-    for (int i = 0; i < live::maxviewers; i++) {
-        watching.push_back(std::make_unique<stream>(port));
-        ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1;
-    }
-    stream refused(port);
+    for (const char* source : sources)
+        for (int i = 0; i < 64; i++) {
+            watching.push_back(std::make_unique<stream>(port, source));
+            ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1 << " from " << source;
+        }
+    stream refused(port, "127.0.1.9");
     EXPECT_EQ(statusof(refused.head), 503);
     EXPECT_EQ(refused.pending + client::readall(refused.sock),
-              "Too many viewers: the live view takes 64 at once. Try again later.\n");
+              "Too many viewers: the live view takes 256 at once. Try again later.\n");
     // The short requests still have their places; HEAD takes none.
-    EXPECT_EQ(viewers(bodyof(get("/state.json"))), 64);
+    EXPECT_EQ(viewers(bodyof(get("/state.json"))), live::maxviewers);
     std::string head = get("/events", "HEAD");
     EXPECT_EQ(statusof(head), 200);
     EXPECT_EQ(bodyof(head), "");
     EXPECT_EQ(statusof(get("/screen.png")), 200);
 
-    // One leaves: its place is free again for the next.
+    // One leaves: its place is free again, but not for an address that
+    // has its 64 already.
     watching.pop_back();
-    ASSERT_TRUE(countsviewers(63));
-    watching.push_back(std::make_unique<stream>(port));
+    ASSERT_TRUE(countsviewers(live::maxviewers - 1));
+    stream fromafull(port, "127.0.0.1");
+    EXPECT_EQ(statusof(fromafull.head), 503);
+    EXPECT_EQ(fromafull.pending + client::readall(fromafull.sock),
+              "Too many viewers from one address: the live view takes 64 from each. Try again later.\n");
+    watching.push_back(std::make_unique<stream>(port, "127.0.1.9"));
     EXPECT_EQ(statusof(watching.back()->head), 200);
-    EXPECT_EQ(statusof(stream(port).head), 503);
+    EXPECT_EQ(statusof(stream(port, "127.0.1.10").head), 503);
 
     // Every viewer is still sent each change.
     tell(at(draft::phase::onclock, 2, 90), "130");
     for (auto& one : watching) ASSERT_NE(one->until("state", R"("pick":3,)").name, "");
     watching.clear();
     EXPECT_TRUE(countsviewers(0));
+}
+
+// Through the proxy, a stream counts for the address that X-Forwarded-For
+// ends with (the one the proxy saw), not for the proxy's own.
+TEST_F(LiveView, TheProxysViewersCountForTheirOwnAddresses) {
+    auto forwarded = [](const std::string& list) { return "X-Forwarded-For: " + list + "\r\n"; };
+    std::vector<std::unique_ptr<stream>> watching;
+    for (int i = 0; i < 64; i++) {
+        watching.push_back(std::make_unique<stream>(port, proxy, forwarded("203.0.113.9, 192.0.2.7")));
+        ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1;
+    }
+    struct row {
+        const char* source;
+        std::string headers;
+        int status;
+    } const rows[] = {
+        {proxy, forwarded("192.0.2.7"), 503},
+        {proxy, forwarded("192.0.2.7 , 192.0.2.8"), 200},
+        {proxy, forwarded(" 192.0.2.9 "), 200},
+        // Another peer's X-Forwarded-For counts for nothing.
+        {"127.0.0.4", forwarded("192.0.2.10"), 200},
+        {proxy, "", 200},  // the proxy's own requests count for it
+    };
+    for (const row& r : rows)
+        EXPECT_EQ(statusof(stream(port, r.source, r.headers).head), r.status) << r.source << " " << r.headers;
+    watching.clear();
+    EXPECT_TRUE(countsviewers(0));
+}
+
+// Only a Host that names this machine is answered, so that a page elsewhere
+// whose name was rebound to this machine's address cannot read the board.
+TEST_F(LiveView, AnswersOnlyToThisMachinesNames) {
+    char name[256] = {};
+    ASSERT_EQ(gethostname(name, sizeof name - 1), 0);
+    const std::string machine = name;
+    struct row {
+        std::string host;
+        int status;
+    } const rows[] = {
+        {"127.0.0.1:" + std::to_string(port), 200},
+        {"127.0.0.1", 200},
+        {"localhost", 200},
+        {"LocalHost:8080", 200},
+        {"localhost.", 200},
+        {"[::1]:8080", 200},
+        {machine, 200},
+        {machine + ".local:80", 200},
+        {"draft.example.org", 200},       // the proxy's name
+        {"DRAFT.example.ORG:443", 200},
+        {"evil.example", 421},
+        {"127.0.0.1.evil.example", 421},
+        {"localhost.evil.example", 421},
+        {"draft.example.org.evil.example", 421},
+        {"192.0.2.1", 421},               // an address that is not this machine's
+        {"[::1", 421},
+        {"", 421},
+    };
+    const std::string misdirected = "The live view answers only to this machine's names and addresses (and "
+                                    "those PICKWATCH_MIRROR_PROXY names).\n";
+    for (const row& r : rows)
+        for (const char* path : {"/", "/state.json", "/screen.png", "/events"}) {
+            std::string text = std::string("GET ") + path + " HTTP/1.1\r\nHost: " + r.host + "\r\nConnection: close\r\n\r\n";
+            int sock = client::connectview(port);
+            ASSERT_TRUE(client::sendall(sock, text));
+            // A stream's answer never ends: its head is enough.
+            std::string response = client::readall(sock, path == std::string("/events") ? 12 : 4 << 20);
+            close(sock);
+            EXPECT_EQ(statusof(response), r.status) << "Host: " << r.host << " " << path;
+            if (r.status == 421) {
+                EXPECT_EQ(bodyof(response), misdirected) << r.host;
+            }
+        }
+    EXPECT_TRUE(countsviewers(0));
+}
+
+// 136 connections from 127.0.0.2 trickle their request a byte a second,
+// as an attacker would to hold every place. An address has only a few
+// places to wait in, and a connection whose request's head has not come
+// within seconds is hung up, however it trickles: a viewer on 127.0.0.1 is
+// sent each change within a second throughout, and a new one gets in
+// within a second.
+TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
+    using clock = std::chrono::steady_clock;
+    stream watching(port);
+    ASSERT_EQ(statusof(watching.head), 200);
+    std::vector<int> tricklers(136, -1);
+    std::vector<bool> closed(tricklers.size(), true);
+    const std::string text = client::request("GET", "/state.json");
+    // Sends each open connection its next byte; with again, a connection
+    // that was closed connects anew, as the attacker would.
+    auto trickle = [&](size_t byte, bool again) {
+        for (size_t i = 0; i < tricklers.size(); i++) {
+            if (closed[i] && again) {
+                if (tricklers[i] >= 0) close(tricklers[i]);
+                tricklers[i] = client::connectfrom("127.0.0.2", port);
+                ASSERT_GE(tricklers[i], 0);
+                fcntl(tricklers[i], F_SETFL, O_NONBLOCK);
+                closed[i] = false;
+            }
+            if (closed[i]) continue;
+            char c;
+            if (recv(tricklers[i], &c, 1, 0) == 0 || send(tricklers[i], &text[byte % text.size()], 1, MSG_NOSIGNAL) < 0)
+                closed[i] = true;
+        }
+    };
+    const auto start = clock::now();
+    for (int second = 0; second < 12; second++) {
+        trickle(size_t(second), true);
+        auto asked = clock::now();
+        tell(at(draft::phase::onclock, 0, 90 - second, true), "130");
+        EXPECT_NE(watching.until("state", "\"remaining\":" + std::to_string(90 - second) + ",").name, "");
+        EXPECT_LT(clock::now() - asked, std::chrono::seconds(1)) << "the viewer's change after " << second << " s";
+        asked = clock::now();
+        stream newcomer(port);
+        EXPECT_EQ(statusof(newcomer.head), 200) << "a new viewer after " << second << " s";
+        EXPECT_LT(clock::now() - asked, std::chrono::seconds(1)) << "the new viewer after " << second << " s";
+        std::this_thread::sleep_until(start + std::chrono::seconds(second + 1));
+    }
+    // By now every trickler has been refused or hung up.
+    const auto waited = clock::now();
+    while (std::count(closed.begin(), closed.end(), false) > 0 && clock::now() - waited < std::chrono::seconds(20)) {
+        trickle(0, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(std::count(closed.begin(), closed.end(), false), 0) << "tricklers still connected";
+    for (int sock : tricklers) close(sock);
 }
 
 TEST_F(LiveView, AnswersAndRefusals) {

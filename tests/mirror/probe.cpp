@@ -8,6 +8,9 @@
 //   mirror-probe watch PORT COUNT SECONDS [ARRIVALS]
 //                                         COUNT viewers reading everything;
 //                                         prints the viewers and bytes/s
+//   mirror-probe stall PORT COUNT         COUNT viewers that stop reading;
+//                                         prints the seconds until the view
+//                                         has dropped them all
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -211,10 +214,12 @@ static int load(int pid) {
     check(statusof(refused) == 503 && bodyof(refused).find("64") != std::string::npos,
           "the 65th viewer gets 503 and why");
 
-    // 200 more connection attempts: half-open ones, floods and garbage.
+    // 200 more connection attempts: half-open ones, floods and garbage. The
+    // half-open ones come from an address of their own: an address has only
+    // a few places to wait for its request in, and these would hold its own.
     std::vector<int> halfopen;
     for (int i = 0; i < 40; i++) {
-        int sock = connectview();
+        int sock = client::connectfrom("127.0.0.2", port);
         if (sock >= 0) halfopen.push_back(sock);
         if (sock >= 0 && i % 2) sendall(sock, "GET /state.json HTTP/1.1\r\nHost: 127.0.0");  // never finished
     }
@@ -346,10 +351,21 @@ static int load(int pid) {
 // COUNT viewers that read everything for SECONDS; prints what they got, and
 // to ARRIVALS (when given) the wall-clock time at which each picture
 // reached a viewer, in seconds.
+// Viewer i's own loopback address: 64 viewers to an address, as the view
+// takes no more from one.
+static std::string viewersource(int i) { return "127.0.2." + std::to_string(i / 64 + 1); }
+
+static int openstreamfrom(int i, int receivebuffer = 0) {
+    int sock = client::connectfrom(viewersource(i).c_str(), port, receivebuffer);
+    if (sock >= 0 && sendall(sock, request("GET", "/events"))) return sock;
+    if (sock >= 0) close(sock);
+    return -1;
+}
+
 static int watch(int count, double seconds, const char* arrivals) {
     std::vector<int> streams;
     for (int i = 0; i < count; i++) {
-        int sock = openstream();
+        int sock = openstreamfrom(i);
         if (sock >= 0 && firststatus(sock) == 200) streams.push_back(sock);
         else if (sock >= 0) close(sock);
     }
@@ -377,11 +393,38 @@ static int watch(int count, double seconds, const char* arrivals) {
     return streams.size() == size_t(count) ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- stall
+
+static int viewersnow() {
+    std::string state = bodyof(exchange(request("GET", "/state.json")));
+    size_t at = state.find("\"viewers\":");
+    return at == std::string::npos ? -1 : std::atoi(state.c_str() + at + 10);
+}
+
+// COUNT viewers with tiny receive windows that take their stream's head and
+// then read nothing; the time until the view counts none of them.
+static int stall(int count) {
+    int before = viewersnow();
+    std::vector<int> streams;
+    for (int i = 0; i < count; i++) {
+        int sock = openstreamfrom(i, 2048);
+        if (sock >= 0 && firststatus(sock) == 200) streams.push_back(sock);
+        else if (sock >= 0) close(sock);
+    }
+    auto start = clocktime::now();
+    while (viewersnow() > before && since(start) < 60)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::printf("%zu %.1f\n", streams.size(), since(start));
+    int left = viewersnow() - before;
+    closeall(streams);
+    return streams.size() == size_t(count) && left == 0 ? 0 : 1;
+}
+
 // ---------------------------------------------------------------- main
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS]\n");
+        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT\n");
         return 2;
     }
     std::string command = argv[1];
@@ -389,6 +432,7 @@ int main(int argc, char** argv) {
     if (command == "get" && argc >= 4) return get(argv[3], argc > 4 ? argv[4] : nullptr);
     if (command == "events" && argc >= 4) return events(std::atof(argv[3]));
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
+    if (command == "stall" && argc >= 4) return stall(std::atoi(argv[3]));
     if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
     std::fprintf(stderr, "mirror-probe: unknown command\n");
     return 2;

@@ -30,7 +30,7 @@ fail() {
 
 need() {
     for tool in "$@"; do
-        command -v "$tool" >/dev/null 2>&1 || fail "$tool was not found (scripts/setup.sh installs it: Debian packages xvfb, xdotool, x11-apps, x11-utils, imagemagick, openbox, wmctrl, pulseaudio, pulseaudio-utils)"
+        command -v "$tool" >/dev/null 2>&1 || fail "$tool was not found (scripts/setup.sh installs it: Debian packages xvfb, xdotool, x11-apps, x11-utils, imagemagick, openbox, wmctrl, pulseaudio, pulseaudio-utils, nginx, curl)"
     done
 }
 

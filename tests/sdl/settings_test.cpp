@@ -97,6 +97,26 @@ TEST(Settings, MirrorPlaces) {
     }
 }
 
+TEST(Settings, MirrorProxies) {
+    struct proxy {
+        const char* value;
+        const char* address;
+        std::vector<std::string> names;
+    } const cases[] = {
+        {"127.0.0.1", "127.0.0.1", {}},
+        {"127.0.0.1,draft.example.org", "127.0.0.1", {"draft.example.org"}},
+        {"10.0.0.2,Draft.Example.org,www.draft-room.net", "10.0.0.2", {"Draft.Example.org", "www.draft-room.net"}},
+        {"localhost,view", "127.0.0.1", {"view"}},
+        {"::1,draft.example.org", "::1", {"draft.example.org"}},
+    };
+    for (const auto& c : cases) {
+        settings got = readwith({{"PICKWATCH_MIRROR_PROXY", c.value}});
+        EXPECT_EQ(got.mirrorproxy, c.address) << c.value;
+        EXPECT_EQ(got.mirrornames, c.names) << c.value;
+    }
+    EXPECT_EQ(readwith({}).mirrorproxy, "");
+}
+
 TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct refused {
@@ -140,6 +160,13 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_MIRROR", "[]:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "[::1; rm]:80", "ADDRESS:PORT"},
         {"PICKWATCH_MIRROR", "8080 ", "ADDRESS:PORT"},
+        {"PICKWATCH_MIRROR_PROXY", "nginx", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", ",draft.example.org", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1:8080", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,a,,b", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1, draft.example.org", "the proxy's address"},
+        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,draft.example.org/view", "the proxy's address"},
         {"PICKWATCH_JOURNAL", "/media/usb/", "use 0 \\(no journal\\), 1 \\(the state folder\\) or a file name"},
     };
     for (const auto& c : cases) {

@@ -106,6 +106,8 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
     listeners.durable = true;
     listeners.liveport = chosen.mirrorport;
     listeners.liveaddress = chosen.mirroraddress;
+    listeners.liveproxy = chosen.mirrorproxy;
+    listeners.livenames = chosen.mirrornames;
     return listeners;
 }
 

@@ -108,6 +108,39 @@ static void readmirror(const char* value, settings& chosen) {
     chosen.mirroraddress = std::string(address);
 }
 
+// The reverse proxy in front of the view: its address, then the host names
+// the view is reached by through it.
+static constexpr const char* proxyallowed =
+    "use the proxy's address, then the host names the view is reached by through it, as in "
+    "127.0.0.1,draft.example.org";
+
+// Letters, digits, dots and hyphens, as a host name has them.
+static bool ishostname(std::string_view text) {
+    if (text.empty() || text.size() > 253) return false;
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+    });
+}
+
+static void readproxy(const char* value, settings& chosen) {
+    std::string_view text = value;
+    size_t comma = text.find(',');
+    std::string_view address = text.substr(0, comma);
+    if (islocalhost(address)) address = "127.0.0.1";
+    // An IPv6 address has two colons at least; one is a port's.
+    else if (!isipv4(address) && !(looksipv6(address) && std::count(address.begin(), address.end(), ':') >= 2))
+        refuse("PICKWATCH_MIRROR_PROXY", value, proxyallowed);
+    chosen.mirrorproxy = std::string(address);
+    chosen.mirrornames.clear();
+    while (comma != std::string_view::npos) {
+        text.remove_prefix(comma + 1);
+        comma = text.find(',');
+        std::string_view name = text.substr(0, comma);
+        if (!ishostname(name)) refuse("PICKWATCH_MIRROR_PROXY", value, proxyallowed);
+        chosen.mirrornames.emplace_back(name);
+    }
+}
+
 // ---------------------------------------------------------------- the settings
 
 static void readjournal(const char* value, settings& chosen) {
@@ -152,6 +185,9 @@ static constexpr std::array allrules = {
          [](const char* value, settings& chosen) { chosen.trace = value; }},
     rule{"PICKWATCH_MIRROR", "PORT or ADDRESS:PORT: the live view for phones and laptops (0: any free port)",
          "off", readmirror},
+    rule{"PICKWATCH_MIRROR_PROXY",
+         "ADDRESS,NAME...: the live view behind a reverse proxy at ADDRESS, reached by the host names NAME",
+         "none", readproxy},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
          readmessagebox},

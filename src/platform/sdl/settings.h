@@ -20,6 +20,8 @@ struct settings {
     // PICKWATCH_MIRROR=PORT or ADDRESS:PORT: the live view for other screens.
     int mirrorport = -1;        // -1: no view; 0: any free port
     std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
+    std::string mirrorproxy;    // the reverse proxy's numeric address; empty: none
+    std::vector<std::string> mirrornames;  // the host names the view is reached by through it
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always
