@@ -23,6 +23,7 @@
 #include "draft/draftstate.h"
 #include "png/png.h"
 #include "feed/host.h"
+#include "live/board.h"
 #include "live/live.h"
 #include "live/sockets.h"
 #include "pc/video.h"
@@ -51,6 +52,7 @@ struct picture {
     uint64_t number;
     std::array<uint8_t, pc::screenwidth * pc::screenheight> pixels;
     std::array<uint8_t, 16> palette;
+    std::shared_ptr<const boardshot> board;  // the same screen as the page draws it
 };
 
 struct encoded {
@@ -99,6 +101,7 @@ static std::shared_ptr<const picture> newscreen() {
     next->number = last ? last->number + 1 : 1;
     next->pixels = pc::screen.pixels;
     next->palette = pc::screen.palette;
+    next->board = takeboard();
     view.published = next;
     return next;
 }
@@ -146,26 +149,6 @@ void speakerchanged(unsigned hz) {
 
 // ---------------------------------------------------------------- the picture
 
-static std::string base64(const std::string& bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        for (int shift : {18, 12, 6, 0}) out += digits[(n >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 static std::shared_ptr<const picture> currentscreen() {
     std::lock_guard<std::mutex> hold(view.lock);
     return view.screen;
@@ -182,7 +165,7 @@ static std::shared_ptr<const encoded> currentpng() {
     auto made = std::make_shared<encoded>();
     made->number = screen->number;
     made->png.assign(file.begin(), file.end());
-    made->event = "event: screen\ndata: " + base64(made->png) + "\n\n";
+    made->event = "event: screen\ndata: " + base64(file) + "\n\n";
     view.lastencoded = made;
     return made;
 }
@@ -195,6 +178,7 @@ struct viewer {
     uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
     uint64_t tones = 0;    // speaker changes sent
+    boardseen board;       // what its page has drawn of the board
     std::string pending;   // events being sent: one round of them at most
     size_t sent = 0;
 };
@@ -211,7 +195,7 @@ static void addtone(std::string& out, const tonechange& change) {
 static std::string nextevents(viewer& me) {
     std::string out;
     std::shared_ptr<const std::string> state;
-    bool newscreen = false;
+    std::shared_ptr<const picture> screen;
     {
         std::unique_lock<std::mutex> hold(view.lock);
         view.changed.wait_for(hold, heartbeat, [&] { return view.changes != me.changes; });
@@ -223,10 +207,16 @@ static std::string nextevents(viewer& me) {
             state = view.state;
             me.state = view.statenumber;
         }
-        newscreen = view.screen && view.screen->number != me.screen;
+        if (view.screen && view.screen->number != me.screen) screen = view.screen;
     }
     if (state) out += "event: state\ndata: " + *state + "\n\n";
-    if (newscreen) {
+    // The page draws the board from the pictures it holds; a screen that
+    // the blocks do not make goes as a picture.
+    if (screen && screen->board->drawable) {
+        out += boardevent(me.board, *screen->board, screen->palette);
+        me.screen = screen->number;
+    } else if (screen) {
+        me.board = {};
         if (auto file = currentpng()) {
             out += file->event;
             me.screen = file->number;
@@ -307,6 +297,14 @@ static MHD_Result servestate(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
+static MHD_Result servepictures(MHD_Connection* connection) {
+    if (picturesjson().empty()) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The pictures are not read yet.\n");
+    return answer(connection, MHD_HTTP_OK,
+                  MHD_create_response_from_buffer(picturesjson().size(), const_cast<char*>(picturesjson().data()),
+                                                  MHD_RESPMEM_PERSISTENT),
+                  "application/json");
+}
+
 static MHD_Result serveevents(MHD_Connection* connection, bool head) {
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
@@ -338,9 +336,10 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/") return servepage(connection);
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
+    if (path == "/pictures.json") return servepictures(connection);
     if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0);
     return answertext(connection, MHD_HTTP_NOT_FOUND,
-                      "Not found: the live view has /, /screen.png, /state.json and /events.\n");
+                      "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n");
 }
 
 // ---------------------------------------------------------------- listening
@@ -399,6 +398,7 @@ static int listenport = -1;
 // A place that cannot be had leaves the draft running without the view.
 static void openview() {
     sockets::start();
+    makepictures();
     const std::string& address = listenaddress;
     const std::string host = address.empty() ? "0.0.0.0" : address;
     const std::string url = viewurl(host, listenport);

@@ -503,7 +503,7 @@ TEST_F(LiveView, SixtyFourViewersAtOnce) {
 }
 
 TEST_F(LiveView, AnswersAndRefusals) {
-    const std::string notfound = "Not found: the live view has /, /screen.png, /state.json and /events.\n";
+    const std::string notfound = "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n";
     const std::string notallowed = "The live view only shows the draft: use GET or HEAD.\n";
     struct row {
         const char *method, *path;
