@@ -390,6 +390,7 @@ static void telladdresses(const std::string& address, int port) {
               host::programname);
     for (const std::string& one : addresses)
         host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) && !here ? "  (this machine only)" : "");
+    if (!addresses.empty()) showaddress(viewurl(addresses.front(), port));
 }
 
 static std::string listenaddress;

@@ -152,6 +152,8 @@ static constexpr std::array allrules = {
          [](const char* value, settings& chosen) { chosen.trace = value; }},
     rule{"PICKWATCH_MIRROR", "PORT or ADDRESS:PORT: the live view for phones and laptops (0: any free port)",
          "off", readmirror},
+    rule{"PICKWATCH_MIRROR_CODE", "0: no QR code of the live view's address beside the picture", "1",
+         [](const char* value, settings& chosen) { chosen.mirrorcode = flag("PICKWATCH_MIRROR_CODE", value); }},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
          readmessagebox},

@@ -20,6 +20,7 @@ struct settings {
     // PICKWATCH_MIRROR=PORT or ADDRESS:PORT: the live view for other screens.
     int mirrorport = -1;        // -1: no view; 0: any free port
     std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
+    bool mirrorcode = true;     // PICKWATCH_MIRROR_CODE=0: no QR code of its address beside the picture
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always
