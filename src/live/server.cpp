@@ -42,6 +42,7 @@ static constexpr int sendbuffer = 64 * 1024;   // bytes queued for a viewer befo
 static constexpr int listenbacklog = 64;
 static constexpr size_t toneslots = 64;        // speaker changes kept for viewers that lag
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
+static constexpr auto stalltime = std::chrono::seconds(15);  // a stream's peer acknowledging nothing this long is dropped
 static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
 
 // ---------------------------------------------------------------- what the main thread publishes
@@ -179,6 +180,9 @@ struct viewer {
     uint64_t state = 0;
     uint64_t tones = 0;    // speaker changes sent
     boardseen board;       // what its page has drawn of the board
+    MHD_socket sock = MHD_INVALID_SOCKET;
+    long expected = 0;     // bytes unacknowledged at the last look, had its peer taken none since
+    std::chrono::steady_clock::time_point progress = std::chrono::steady_clock::now();
     std::string pending;   // events being sent: one round of them at most
     size_t sent = 0;
 };
@@ -226,6 +230,18 @@ static std::string nextevents(viewer& me) {
     return out;
 }
 
+// A viewer whose peer has acknowledged none of the bytes sent to it for a
+// while has stopped reading. The board's changes are small, so its socket's
+// buffers would take many minutes to fill before the idle timeout saw it.
+static bool stalled(viewer& me, size_t adding) {
+    const long queued = sockets::unacknowledged(me.sock);
+    if (queued < 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (queued < me.expected || queued == 0) me.progress = now;
+    me.expected = queued + long(adding);
+    return now - me.progress > stalltime;
+}
+
 // The stream's bytes, as the server asks for them; each viewer has its own
 // connection thread, so waiting here holds up no one else.
 static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
@@ -233,6 +249,7 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
     if (me.sent == me.pending.size()) {
         me.pending = nextevents(me);
         me.sent = 0;
+        if (stalled(me, me.pending.size())) return MHD_CONTENT_READER_END_WITH_ERROR;
     }
     size_t count = std::min(room, me.pending.size() - me.sent);
     std::memcpy(buffer, me.pending.data() + me.sent, count);
@@ -313,6 +330,8 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head) {
         return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE,
                           "Too many viewers: the live view takes 64 at once. Try again later.\n");
     auto* me = new viewer;
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        me->sock = info->connect_fd;
     MHD_Response* response =
         MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, streamblock, readstream, me, leavestream);
     if (!response) {

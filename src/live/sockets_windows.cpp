@@ -17,6 +17,9 @@ void start() {
 
 void close(MHD_socket sock) { closesocket(sock); }
 
+// Winsock does not tell: a stalled viewer is found by the idle timeout alone.
+long unacknowledged(MHD_socket) { return -1; }
+
 const char* lastfailure() {
     switch (WSAGetLastError()) {
     case WSAEADDRINUSE: return "the port is in use";

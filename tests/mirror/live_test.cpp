@@ -23,6 +23,7 @@
 #include "client.h"
 #include "draft/draftstate.h"
 #include "live/live.h"
+#include "qr/qr.h"
 #include "pc/video.h"
 #include "png/png.h"
 #include "testhost.h"
@@ -256,9 +257,15 @@ static testing::AssertionResult showsscreen(const std::string& file) {
 
 TEST_F(LiveView, TellsWhereToOpenIt) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    EXPECT_EQ(testhost::said(), (std::vector<std::string>{
-                                    "pickwatch-test: the live view is on; open it on a phone or laptop on this network:\n",
-                                    "  " + url + "  (this machine only)\n"}));
+    // A view on 127.0.0.1 is for this machine; its address, then its code
+    // in text blocks where the build makes codes.
+    std::vector<std::string> expected = {"pickwatch-test: the live view is on; open it on this machine:\n",
+                                          "  " + url + "\n"};
+    const std::vector<std::string> code = qr::textblocks(qr::encode(url));
+    if (!code.empty()) expected.push_back("  or scan the code for " + url + ":\n");
+    for (const std::string& line : code) expected.push_back("  " + line + "\n");
+    EXPECT_EQ(testhost::said(), expected);
+    EXPECT_EQ(live::address(), url);
     EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
 }
 
