@@ -22,7 +22,10 @@
 
 #include "client.h"
 #include "draft/draftstate.h"
+#include "live/board.h"
 #include "live/live.h"
+#include "pc/graphics.h"
+#include "pc/layout.h"
 #include "qr/qr.h"
 #include "pc/video.h"
 #include "png/png.h"
@@ -38,6 +41,20 @@ using client::statusof;
 static teamrecord teams[3];
 static int16_t order[] = {1, 2, 3, 3, 2, 1};
 static constexpr int picks = 6;
+
+// Two glyphs and the LED slots, each an 8x2 block whose pixels are its own
+// value: the pictures the view serves and the page draws from.
+static constexpr uint16_t smallblock = 4 + 2 * 4;  // 8x2: one byte a plane row
+static uint8_t glyphs[2 * smallblock];
+static uint8_t leds[formats::ledslots * formats::ledslotsize];
+
+static void makeblock(uint8_t* block, int value) {
+    const uint8_t header[] = {7, 0, 1, 0};
+    std::memcpy(block, header, sizeof header);
+    for (int row = 0; row < 2; row++)
+        for (int plane = 0; plane < 4; plane++)  // plane 3 first
+            block[4 + row * 4 + plane] = (value >> (3 - plane) & 1) ? 0xFF : 0x00;
+}
 
 static teamrecord named(const char* upper, const char* lower) {
     teamrecord record;
@@ -57,6 +74,13 @@ static void fillleague() {
     draftstate.numteams = 3;
     draftstate.numrounds = 2;
     draftstate.timerseconds = 90;
+    for (int g = 0; g < 2; g++) makeblock(glyphs + g * smallblock, 1 + g);
+    for (int slot = 0; slot < formats::ledslots; slot++) makeblock(leds + slot * formats::ledslotsize, 3 + slot % 12);
+    draftstate.lightimages = glyphs;
+    draftstate.numchars = 2;
+    draftstate.charsize = smallblock;
+    draftstate.ledimages = leds;
+    draftstate.digitsize = draftstate.colonsize = smallblock;
     pc::screen.palette = pc::defaultpalette;
 }
 
@@ -419,6 +443,56 @@ TEST_F(LiveView, ScreenIsThePicturePresented) {
 }
 
 // ---------------------------------------------------------------- the stream
+
+// The board as blocks: the pictures once, then each viewer is sent every
+// block on a cleared screen, then only the blocks put since; a screen that
+// something drew on by other means goes as a PNG, and the blocks over a
+// cleared screen again after it.
+TEST_F(LiveView, TheBoardGoesAsTheBlocksPutSince) {
+    const std::string pictures = bodyof(get("/pictures.json"));
+    const std::string glyph0 = live::base64({glyphs, smallblock});
+    EXPECT_NE(pictures.find("\"lights\":[\"" + glyph0 + "\",\""), std::string::npos) << pictures;
+    EXPECT_NE(pictures.find("\"leds\":[\"" + live::base64({leds, smallblock}) + "\","), std::string::npos);
+    const std::string id = pictures.substr(6, pictures.find(',') - 6);
+    const std::string palette = R"("palette":[0,1,2,3,4,5,20,7,56,57,58,59,60,61,62,63])";
+    auto board = [&](bool clear, const std::string& puts) {
+        return "{\"pictures\":" + id + ",\"clear\":" + (clear ? "true" : "false") + "," + palette +
+               ",\"puts\":[" + puts + "]}";
+    };
+
+    pc::screen.graphicson = true;
+    pc::screen.pixels.fill(0);
+    pc::layoutcleared();
+    pc::putimage(0, 0, glyphs, pc::COPY_PUT);
+    pc::putimage(8, 0, glyphs + smallblock, pc::COPY_PUT);
+    pc::putimage(100, 200, leds + 3 * formats::ledslotsize, pc::COPY_PUT);
+    pc::putimage(636, 0, glyphs, pc::COPY_PUT);  // left undrawn by the drawing rule
+    live::screenshown();
+    stream viewer(port);
+    EXPECT_EQ(viewer.until("board").data,
+              board(true, R"([0,0,"lights",0],[8,0,"lights",1],[100,200,"leds",3])"));
+
+    // A digit drawn over: only it. The block at 0,0 put again: only it.
+    pc::putimage(100, 200, leds + 4 * formats::ledslotsize, pc::COPY_PUT);
+    pc::putimage(0, 0, glyphs, pc::COPY_PUT);
+    live::screenshown();
+    EXPECT_EQ(viewer.until("board").data, board(false, R"([100,200,"leds",4],[0,0,"lights",0])"));
+
+    // Pixels that no block made: the picture, then the blocks afresh.
+    pc::screen.pixels[640 * 2] = 9;
+    live::screenshown();
+    EXPECT_TRUE(showsscreen(unbase64(viewer.until("screen").data)));
+    pc::screen.pixels[640 * 2] = 0;
+    pc::putimage(8, 0, glyphs, pc::COPY_PUT);
+    live::screenshown();
+    EXPECT_EQ(viewer.until("board").data,
+              board(true, R"([100,200,"leds",4],[0,0,"lights",0],[8,0,"lights",0])"));
+
+    // A new viewer gets the whole board as it is.
+    stream late(port);
+    EXPECT_EQ(late.until("board").data, board(true, R"([100,200,"leds",4],[0,0,"lights",0],[8,0,"lights",0])"));
+    pc::screen.graphicson = false;
+}
 
 TEST_F(LiveView, StreamFollowsTheDraft) {
     tell(at(draft::phase::onclock, 0, 90), "130");
