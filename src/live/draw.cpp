@@ -46,7 +46,8 @@ static const formats::indexed& decoded(const uint8_t* block) {
 }
 
 // Whether the layout's blocks, drawn over a cleared screen, give its pixels:
-// false when something drew there by other means.
+// false when something drew there by other means, or the layout let its
+// oldest blocks go.
 static bool layoutmakesscreen() {
     static std::array<uint8_t, pc::screenwidth * pc::screenheight> drawn;
     drawn.fill(0);

@@ -23,6 +23,11 @@ void layoutdrawn(int x, int y, uint32_t width, uint32_t rows, const uint8_t* blo
     // The board redraws its cells and the face its digits in place: the list
     // stays as long as the number of places, however long the draft runs.
     std::erase_if(layout.blocks, [&](const placedblock& earlier) { return covers(drawn, earlier); });
+    // Puts that never cover each other (no screen of this program's) are
+    // not kept without end: the oldest go, and whoever reads the layout
+    // finds that it no longer makes the screen's pixels.
+    if (layout.blocks.size() >= mostplaced)
+        layout.blocks.erase(layout.blocks.begin(), layout.blocks.begin() + mostplaced / 2);
     layout.blocks.push_back(drawn);
 }
 

@@ -4,6 +4,7 @@
 // so another screen can redraw the picture from the same blocks (the live
 // view's page) without a copy of its pixels.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct placedblock {
     const uint8_t* block;      // the image block, as putimage was given it
     uint64_t serial;           // the put's number in the run: later puts, higher numbers
 };
+
+inline constexpr size_t mostplaced = 4096;  // blocks kept; the board has fewer than 100 places
 
 struct screenlayout {
     std::vector<placedblock> blocks;  // in drawing order

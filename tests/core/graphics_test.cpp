@@ -327,6 +327,16 @@ TEST_F(DrawingRule, TheLayoutKeepsTheDrawnPutsThatStillShow) {
     }
 }
 
+// Puts that never hide one another (a fuzzer's, not the board's) keep the
+// layout bounded.
+TEST_F(DrawingRule, TheLayoutStaysBoundedWhateverIsPut) {
+    const bytes small = blockof(8, 2, std::vector<uint8_t>(16, 5));
+    for (int i = 0; i < 3 * int(pc::mostplaced); i++)
+        pc::putimage(i % 633, i / 633 % 349, small.data(), pc::COPY_PUT);  // each one pixel from the last
+    EXPECT_LE(pc::layout.blocks.size(), pc::mostplaced);
+    EXPECT_EQ(pc::layout.blocks.back().serial, pc::layout.puts);
+}
+
 TEST_F(DrawingRule, ClosingGraphicsEmptiesTheLayoutAndCountsTheClear) {
     const bytes small = blockof(8, 2, std::vector<uint8_t>(16, 5));
     pc::putimage(0, 0, small.data(), pc::COPY_PUT);
