@@ -533,6 +533,8 @@ TEST_F(LiveView, StreamFollowsTheDraft) {
 // A viewer that comes late, or lags, is given the last 64 tones, never an
 // endless queue; then the state and the board.
 TEST_F(LiveView, ALateViewerGetsTheLastTones) {
+    draw(7);  // pixels no block made: the board comes as the picture
+    live::screenshown();
     for (unsigned hz = 1000; hz < 1100; hz++) {
         testhost::clock = hz / 100.0;
         live::speakerchanged(hz);
