@@ -1,7 +1,8 @@
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the POSIX
 # threads flavour, which has std::thread). The libraries that the programs
 # link (SDL2, libpng, zlib, all static) are looked for in PICKWATCH_WINLIBS
-# (scripts/winlibs.sh makes it; libmicrohttpd too, for the live view) and in
+# (scripts/winlibs.sh makes it; libmicrohttpd and libqrencode too, for the live
+# view and its address code) and in
 # the toolchain's own folder.
 #
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries that the Windows programs link, SDL2, libpng, zlib and
-# libmicrohttpd, as static MinGW-w64 libraries from Debian's own source
+# Builds the libraries that the Windows programs link, SDL2, libpng, zlib,
+# libmicrohttpd and libqrencode, as static MinGW-w64 libraries from Debian's own source
 # packages, into a cache folder outside the repository, and prints that
 # folder. A second run finds them there and takes no time.
 #
@@ -11,10 +11,10 @@
 # never changed. PICKWATCH_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 
-sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75
+sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75 qrencode=4.1.1
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pickwatch
-prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd
+prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd-qrencode-$qrencode
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${PICKWATCH_JOBS:-$(nproc)}
 
@@ -46,9 +46,12 @@ apt=(apt-get -q
 # As root apt downloads as the user _apt, who may not enter the cache folder.
 [ "$(id -u)" -ne 0 ] || apt+=(-o APT::Sandbox::User=root)
 
-note "fetching the sources of libsdl2, libpng1.6, zlib and libmicrohttpd"
+note "fetching the sources of libsdl2, libpng1.6, zlib, libmicrohttpd and qrencode"
 "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
 (cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib libmicrohttpd) >>"$work/apt.log" 2>&1 \
+    || { cat "$work/apt.log" >&2; exit 1; }
+# qrencode's upstream tarball alone: its Debian packaging adds nothing to the library.
+(cd "$work/src" && "${apt[@]}" source --tar-only qrencode && tar xf qrencode_*.orig.tar.*) >>"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; exit 1; }
 
 # The unpacked folder of a source package, checked to be the version we build.
@@ -62,6 +65,7 @@ sdl2src=$(unpacked libsdl2 "$sdl2")
 pngsrc=$(unpacked libpng1.6 "$png")
 zlibsrc=$(unpacked zlib "$zlib")
 mhdsrc=$(unpacked libmicrohttpd "$mhd")
+qrsrc=$(unpacked qrencode "$qrencode")
 
 # ---------------------------------------------------------------- builds
 
@@ -95,26 +99,32 @@ buildmhd() {
     grep -q -- '-lmicrohttpd -lws2_32' "$prefix/lib/pkgconfig/libmicrohttpd.pc"
 }
 
+# The QR code of the live view's address: the library alone, no tools.
+buildqrencode() {
+    cmakelib "$qrsrc" "$work/build-qrencode" "$1" -DBUILD_SHARED_LIBS=OFF -DWITH_TOOLS=NO -DWITH_TESTS=NO
+    [ -f "$prefix/lib/pkgconfig/libqrencode.pc" ]
+}
+
 buildsdl2() {
     cmakelib "$sdl2src" "$work/build-sdl2" "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 
-note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
+note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and qrencode $qrencode, and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
 smalljobs=$(( jobs > 5 ? 2 : 1 ))
 sdljobs=$(( jobs > 2 * smalljobs ? jobs - 2 * smalljobs : 1 ))
 buildzlibpng "$smalljobs" >"$work/zlibpng.log" 2>&1 &
 zlibpngpid=$!
-buildmhd "$smalljobs" >"$work/mhd.log" 2>&1 &
+(buildmhd "$smalljobs" && buildqrencode "$smalljobs") >"$work/mhd.log" 2>&1 &
 mhdpid=$!
 buildsdl2 "$sdljobs" >"$work/sdl2.log" 2>&1 &
 sdl2pid=$!
 status=0
 wait "$zlibpngpid" || { note "zlib or libpng failed:"; tail -n 30 "$work/zlibpng.log" >&2; status=1; }
-wait "$mhdpid" || { note "libmicrohttpd failed:"; tail -n 30 "$work/mhd.log" >&2; status=1; }
+wait "$mhdpid" || { note "libmicrohttpd or libqrencode failed:"; tail -n 30 "$work/mhd.log" >&2; status=1; }
 wait "$sdl2pid" || { note "SDL2 failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
 [ $status -eq 0 ] || exit 1
 
-for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h; do
+for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h lib/libqrencode.a include/qrencode.h; do
     [ -f "$prefix/$lib" ] || { note "$lib was not built"; exit 1; }
 done
 rm -rf "$work"

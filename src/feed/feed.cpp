@@ -56,4 +56,6 @@ void screenshown() { live::screenshown(); }
 
 void speakerchanged(unsigned hz) { live::speakerchanged(hz); }
 
+const std::string& viewaddress() { return live::address(); }
+
 }  // namespace feed

@@ -64,5 +64,8 @@ void draftresumechosen(bool resume);
 
 void screenshown();                // the screen shows pc::screen as it is now
 void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+// The live view's address for the room's screen to show, empty while the
+// view is off (or until it listens).
+const std::string& viewaddress();
 
 }  // namespace feed

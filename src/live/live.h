@@ -67,6 +67,14 @@ bool loopback(const std::string& address);
 // "http://ADDRESS:PORT/", with brackets around an IPv6 address.
 std::string viewurl(const std::string& address, int port);
 
+// ---------------------------------------------------------------- the address shown
+
+// The address the room is pointed to once the view listens (the first of
+// those printed: the network's before this machine's own), printed with its
+// QR code in text blocks; address() gives it, empty while the view is off.
+void showaddress(const std::string& url);
+const std::string& address();
+
 // ---------------------------------------------------------------- the page
 
 extern const char page[];

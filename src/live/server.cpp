@@ -34,6 +34,7 @@
 #include "draft/draftstate.h"
 #include "png/png.h"
 #include "feed/host.h"
+#include "live/board.h"
 #include "live/live.h"
 #include "live/sockets.h"
 #include "pc/video.h"
@@ -55,6 +56,7 @@ static constexpr int sendbuffer = 64 * 1024;   // bytes queued for a viewer befo
 static constexpr int listenbacklog = 64;
 static constexpr size_t toneslots = 64;        // speaker changes kept for viewers that lag
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
+static constexpr auto stalltime = std::chrono::seconds(15);  // a stream's peer acknowledging nothing this long is dropped
 static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
 static constexpr const char* misdirected =
     "The live view answers only to this machine's names and addresses (and those PICKWATCH_MIRROR_PROXY names).\n";
@@ -69,6 +71,7 @@ struct picture {
     uint64_t number;
     std::array<uint8_t, pc::screenwidth * pc::screenheight> pixels;
     std::array<uint8_t, 16> palette;
+    std::shared_ptr<const boardshot> board;  // the same screen as the page draws it
 };
 
 struct encoded {
@@ -123,6 +126,7 @@ static std::shared_ptr<const picture> newscreen() {
     next->number = last ? last->number + 1 : 1;
     next->pixels = pc::screen.pixels;
     next->palette = pc::screen.palette;
+    next->board = takeboard();
     view.published = next;
     return next;
 }
@@ -170,26 +174,6 @@ void speakerchanged(unsigned hz) {
 
 // ---------------------------------------------------------------- the picture
 
-static std::string base64(const std::string& bytes) {
-    static constexpr char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
-        for (int shift : {18, 12, 6, 0}) out += digits[(n >> shift) & 63];
-    }
-    if (i < bytes.size()) {
-        uint32_t n = uint32_t(uint8_t(bytes[i])) << 16;
-        if (i + 1 < bytes.size()) n |= uint32_t(uint8_t(bytes[i + 1])) << 8;
-        out += digits[(n >> 18) & 63];
-        out += digits[(n >> 12) & 63];
-        out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
 static std::shared_ptr<const picture> currentscreen() {
     std::lock_guard<std::mutex> hold(view.lock);
     return view.screen;
@@ -206,7 +190,7 @@ static std::shared_ptr<const encoded> currentpng() {
     auto made = std::make_shared<encoded>();
     made->number = screen->number;
     made->png.assign(file.begin(), file.end());
-    made->event = "event: screen\ndata: " + base64(made->png) + "\n\n";
+    made->event = "event: screen\ndata: " + base64(file) + "\n\n";
     view.lastencoded = made;
     return made;
 }
@@ -397,6 +381,10 @@ struct viewer {
     uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
     uint64_t tones = 0;    // speaker changes sent
+    boardseen board;       // what its page has drawn of the board
+    MHD_socket sock = MHD_INVALID_SOCKET;
+    long expected = 0;     // bytes unacknowledged at the last look, had its peer taken none since
+    std::chrono::steady_clock::time_point progress = std::chrono::steady_clock::now();
     std::string pending;   // events being sent: one round of them at most
     size_t sent = 0;
     steadyclock::time_point lastsent = steadyclock::now();
@@ -415,7 +403,7 @@ static void addtone(std::string& out, const tonechange& change) {
 static std::string nextevents(viewer& me) {
     std::string out;
     std::shared_ptr<const std::string> state;
-    bool newscreen = false;
+    std::shared_ptr<const picture> screen;
     {
         // A change made after this look wakes the stream: the waker takes
         // the sleepers after the change is counted.
@@ -437,10 +425,16 @@ static std::string nextevents(viewer& me) {
             state = view.state;
             me.state = view.statenumber;
         }
-        newscreen = view.screen && view.screen->number != me.screen;
+        if (view.screen && view.screen->number != me.screen) screen = view.screen;
     }
     if (state) out += "event: state\ndata: " + *state + "\n\n";
-    if (newscreen) {
+    // The page draws the board from the pictures it holds; a screen that
+    // the blocks do not make goes as a picture.
+    if (screen && screen->board->drawable) {
+        out += boardevent(me.board, *screen->board, screen->palette);
+        me.screen = screen->number;
+    } else if (screen) {
+        me.board = {};
         if (auto file = currentpng()) {
             out += file->event;
             me.screen = file->number;
@@ -448,6 +442,18 @@ static std::string nextevents(viewer& me) {
     }
     if (out.empty()) out = "event: alive\ndata: \n\n";
     return out;
+}
+
+// A viewer whose peer has acknowledged none of the bytes sent to it for a
+// while has stopped reading. The board's changes are small, so its socket's
+// buffers would take many minutes to fill before the idle timeout saw it.
+static bool stalled(viewer& me, size_t adding) {
+    const long queued = sockets::unacknowledged(me.sock);
+    if (queued < 0) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (queued < me.expected || queued == 0) me.progress = now;
+    me.expected = queued + long(adding);
+    return now - me.progress > stalltime;
 }
 
 // The stream's bytes, as the server asks for them; 0 (nothing yet) while
@@ -458,6 +464,7 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
         me.pending = nextevents(me);
         me.sent = 0;
         if (me.pending.empty()) return 0;
+        if (stalled(me, me.pending.size())) return MHD_CONTENT_READER_END_WITH_ERROR;
         me.lastsent = steadyclock::now();
     }
     size_t count = std::min(room, me.pending.size() - me.sent);
@@ -552,6 +559,14 @@ static MHD_Result servestate(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
+static MHD_Result servepictures(MHD_Connection* connection) {
+    if (picturesjson().empty()) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The pictures are not read yet.\n");
+    return answer(connection, MHD_HTTP_OK,
+                  MHD_create_response_from_buffer(picturesjson().size(), const_cast<char*>(picturesjson().data()),
+                                                  MHD_RESPMEM_PERSISTENT),
+                  "application/json");
+}
+
 static std::string toomany() {
     return "Too many viewers: the live view takes " + std::to_string(maxviewers) + " at once. Try again later.\n";
 }
@@ -576,6 +591,8 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
     auto* me = new viewer;
     me->connection = connection;
     me->from = from;
+    if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
+        me->sock = info->connect_fd;
     MHD_Response* response =
         MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, streamblock, readstream, me, leavestream);
     if (!response) {
@@ -610,9 +627,10 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/") return servepage(connection);
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
+    if (path == "/pictures.json") return servepictures(connection);
     if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one));
     return answertext(connection, MHD_HTTP_NOT_FOUND,
-                      "Not found: the live view has /, /screen.png, /state.json and /events.\n");
+                      "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n");
 }
 
 // ---------------------------------------------------------------- listening
@@ -666,6 +684,7 @@ static void telladdresses(const std::string& address, int port) {
               host::programname);
     for (const std::string& one : addresses)
         host::say("  %s%s\n", viewurl(one, port).c_str(), loopback(one) && !here ? "  (this machine only)" : "");
+    if (!addresses.empty()) showaddress(viewurl(addresses.front(), port));
 }
 
 static int listenport = -1;
@@ -673,6 +692,7 @@ static int listenport = -1;
 // A place that cannot be had leaves the draft running without the view.
 static void openview() {
     sockets::start();
+    makepictures();
     const std::string& address = listenaddress;
     const std::string host = address.empty() ? "0.0.0.0" : address;
     const std::string url = viewurl(host, listenport);

@@ -45,6 +45,10 @@ std::string hostname();
 // The port a bound socket has, or -1.
 int boundport(MHD_socket sock);
 
+// Bytes sent on a connected socket that its peer has not acknowledged yet,
+// or -1 where the system does not tell.
+long unacknowledged(MHD_socket sock);
+
 // The IPv4 addresses of the interfaces that are up, numeric, in the
 // system's order; empty when the system gives no list.
 std::vector<std::string> interfaceaddresses();

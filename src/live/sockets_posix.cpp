@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,17 @@ const char* lastfailure() {
 // Lets a restarted program bind its port while the last run's connections
 // linger; another program listening on it still makes the bind fail.
 const int reuseoption = SO_REUSEADDR;
+
+// Linux's TIOCOUTQ (SIOCOUTQ) on a TCP socket; elsewhere unknown.
+long unacknowledged(MHD_socket sock) {
+#ifdef TIOCOUTQ
+    int queued = 0;
+    if (ioctl(sock, TIOCOUTQ, &queued) == 0) return queued;
+#else
+    (void)sock;
+#endif
+    return -1;
+}
 
 std::vector<std::string> interfaceaddresses() {
     std::vector<std::string> found;

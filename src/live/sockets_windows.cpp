@@ -24,6 +24,8 @@ std::string hostname() {
     if (gethostname(name, sizeof name - 1) != 0) return "";
     return name;
 }
+// Winsock does not tell: a stalled viewer is found by the idle timeout alone.
+long unacknowledged(MHD_socket) { return -1; }
 
 const char* lastfailure() {
     switch (WSAGetLastError()) {

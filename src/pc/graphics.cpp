@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc/layout.h"
 #include "pc/runtime.h"
 #include "pc/video.h"
 
@@ -33,6 +34,7 @@ void initgraph(int16_t* driver, int16_t* mode, const char*) {
     screen.graphicson = true;
     screen.pixels.fill(0);
     screen.palette = defaultpalette;
+    layoutcleared();
     *driver = EGA;
     *mode = EGAHI;
 }
@@ -42,6 +44,7 @@ void closegraph() {
     screen.graphicson = false;
     screen.pixels.fill(0);
     screen.palette = defaultpalette;
+    layoutcleared();
     vid::textmode();
 }
 
@@ -102,6 +105,7 @@ void putimage(int x, int y, const void* bitmap, int) {
         for (int64_t r = 0; r < rows; r++)
             drawrow(&screen.pixels[(y + r) * screenwidth + x], block + 4 + r * 4 * planebytes,
                     planebytes, width);
+        if (rows > 0) layoutdrawn(x, y, uint32_t(width), uint32_t(rows), block);
     }
     vid::imageput(x, y, block, fits);
 }

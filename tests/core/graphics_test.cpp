@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "pc/graphics.h"
+#include "pc/layout.h"
 #include "pc/video.h"
 #include "unitbackend.h"
 
@@ -283,4 +284,64 @@ TEST(PaletteRule, DoesNothingOutsideGraphics) {
     pc::setallpalette(&p);
     EXPECT_EQ(pc::screen.palette, pc::defaultpalette);
     EXPECT_EQ(unit::palettechanges, 0);
+}
+
+// ---------------------------------------------------------------- the layout
+
+// Which block sits where: drawn puts in order, those a later put hides
+// entirely left out, undrawn puts never in it, a cleared screen empty.
+TEST_F(DrawingRule, TheLayoutKeepsTheDrawnPutsThatStillShow) {
+    const bytes small = blockof(8, 2, std::vector<uint8_t>(16, 5));
+    const bytes large = blockof(16, 4, std::vector<uint8_t>(64, 9));
+    struct put { int x, y; const bytes* block; };
+    struct layoutcase {
+        const char* what;
+        std::vector<put> puts;
+        std::vector<put> kept;  // what the layout lists after them, in order
+    };
+    const std::vector<layoutcase> cases = {
+        {"one put", {{0, 0, &small}}, {{0, 0, &small}}},
+        {"the same place again", {{8, 8, &small}, {8, 8, &small}}, {{8, 8, &small}}},
+        {"a larger block over a smaller one", {{9, 9, &small}, {8, 8, &large}}, {{8, 8, &large}}},
+        {"a smaller block over a larger one", {{8, 8, &large}, {9, 9, &small}}, {{8, 8, &large}, {9, 9, &small}}},
+        {"an overlap by part", {{0, 0, &small}, {4, 0, &small}}, {{0, 0, &small}, {4, 0, &small}}},
+        {"a put past the right edge is undrawn", {{0, 0, &small}, {633, 0, &small}}, {{0, 0, &small}}},
+        {"a put at the left of the screen is undrawn", {{-1, 0, &small}}, {}},
+        {"a put below the screen draws nothing", {{0, 350, &small}}, {}},
+        {"a put cut off at the bottom hides what its rows cover", {{0, 348, &small}, {0, 346, &large}},
+         {{0, 346, &large}}},
+    };
+    for (const layoutcase& c : cases) {
+        SCOPED_TRACE(c.what);
+        unit::startgraphics();
+        for (const put& p : c.puts) pc::putimage(p.x, p.y, p.block->data(), pc::COPY_PUT);
+        ASSERT_EQ(pc::layout.blocks.size(), c.kept.size());
+        for (size_t i = 0; i < c.kept.size(); i++) {
+            EXPECT_EQ(pc::layout.blocks[i].x, c.kept[i].x);
+            EXPECT_EQ(pc::layout.blocks[i].y, c.kept[i].y);
+            EXPECT_EQ(pc::layout.blocks[i].block, c.kept[i].block->data());
+            if (i) {
+                EXPECT_LT(pc::layout.blocks[i - 1].serial, pc::layout.blocks[i].serial);
+            }
+        }
+    }
+}
+
+// Puts that never hide one another (a fuzzer's, not the board's) keep the
+// layout bounded.
+TEST_F(DrawingRule, TheLayoutStaysBoundedWhateverIsPut) {
+    const bytes small = blockof(8, 2, std::vector<uint8_t>(16, 5));
+    for (int i = 0; i < 3 * int(pc::mostplaced); i++)
+        pc::putimage(i % 633, i / 633 % 349, small.data(), pc::COPY_PUT);  // each one pixel from the last
+    EXPECT_LE(pc::layout.blocks.size(), pc::mostplaced);
+    EXPECT_EQ(pc::layout.blocks.back().serial, pc::layout.puts);
+}
+
+TEST_F(DrawingRule, ClosingGraphicsEmptiesTheLayoutAndCountsTheClear) {
+    const bytes small = blockof(8, 2, std::vector<uint8_t>(16, 5));
+    pc::putimage(0, 0, small.data(), pc::COPY_PUT);
+    const uint64_t clears = pc::layout.clears;
+    pc::closegraph();
+    EXPECT_TRUE(pc::layout.blocks.empty());
+    EXPECT_EQ(pc::layout.clears, clears + 1);
 }

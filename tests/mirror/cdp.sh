@@ -66,3 +66,10 @@ pagescreenshot() {
     cdp Page.captureScreenshot '{"format":"png"}' "$session"
     sed -n 's/.*"data":"\([^"]*\)".*/\1/p' <<<"$reply" | base64 -d >"$1" || fail "no screenshot"
 }
+
+# pagecanvas FILE: the page's 640x350 drawing as a PNG, its canvas's own
+# pixels before any scaling for the screen.
+pagecanvas() {
+    cdp Runtime.evaluate '{"expression":"document.getElementById(\"board\").toDataURL(\"image/png\")","returnByValue":true}' "$session"
+    sed -n 's/.*"value":"data:image\/png;base64,\([^"]*\)".*/\1/p' <<<"$reply" | base64 -d >"$1" 2>/dev/null
+}

@@ -23,7 +23,11 @@
 
 #include "client.h"
 #include "draft/draftstate.h"
+#include "live/board.h"
 #include "live/live.h"
+#include "pc/graphics.h"
+#include "pc/layout.h"
+#include "qr/qr.h"
 #include "pc/video.h"
 #include "png/png.h"
 #include "testhost.h"
@@ -38,6 +42,20 @@ using client::statusof;
 static teamrecord teams[3];
 static int16_t order[] = {1, 2, 3, 3, 2, 1};
 static constexpr int picks = 6;
+
+// Two glyphs and the LED slots, each an 8x2 block whose pixels are its own
+// value: the pictures the view serves and the page draws from.
+static constexpr uint16_t smallblock = 4 + 2 * 4;  // 8x2: one byte a plane row
+static uint8_t glyphs[2 * smallblock];
+static uint8_t leds[formats::ledslots * formats::ledslotsize];
+
+static void makeblock(uint8_t* block, int value) {
+    const uint8_t header[] = {7, 0, 1, 0};
+    std::memcpy(block, header, sizeof header);
+    for (int row = 0; row < 2; row++)
+        for (int plane = 0; plane < 4; plane++)  // plane 3 first
+            block[4 + row * 4 + plane] = (value >> (3 - plane) & 1) ? 0xFF : 0x00;
+}
 
 static teamrecord named(const char* upper, const char* lower) {
     teamrecord record;
@@ -57,6 +75,13 @@ static void fillleague() {
     draftstate.numteams = 3;
     draftstate.numrounds = 2;
     draftstate.timerseconds = 90;
+    for (int g = 0; g < 2; g++) makeblock(glyphs + g * smallblock, 1 + g);
+    for (int slot = 0; slot < formats::ledslots; slot++) makeblock(leds + slot * formats::ledslotsize, 3 + slot % 12);
+    draftstate.lightimages = glyphs;
+    draftstate.numchars = 2;
+    draftstate.charsize = smallblock;
+    draftstate.ledimages = leds;
+    draftstate.digitsize = draftstate.colonsize = smallblock;
     pc::screen.palette = pc::defaultpalette;
 }
 
@@ -269,8 +294,15 @@ static testing::AssertionResult showsscreen(const std::string& file) {
 // A view on a loopback address alone is for this machine, not the network.
 TEST_F(LiveView, TellsWhereToOpenIt) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    EXPECT_EQ(testhost::said(), (std::vector<std::string>{"pickwatch-test: the live view is on; open it on this machine:\n",
-                                                          "  " + url + "\n"}));
+    // A view on 127.0.0.1 is for this machine; its address, then its code
+    // in text blocks where the build makes codes.
+    std::vector<std::string> expected = {"pickwatch-test: the live view is on; open it on this machine:\n",
+                                          "  " + url + "\n"};
+    const std::vector<std::string> code = qr::textblocks(qr::encode(url));
+    if (!code.empty()) expected.push_back("  or scan the code for " + url + ":\n");
+    for (const std::string& line : code) expected.push_back("  " + line + "\n");
+    EXPECT_EQ(testhost::said(), expected);
+    EXPECT_EQ(live::address(), url);
     EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
 }
 
@@ -428,6 +460,56 @@ TEST_F(LiveView, ScreenIsThePicturePresented) {
 
 // ---------------------------------------------------------------- the stream
 
+// The board as blocks: the pictures once, then each viewer is sent every
+// block on a cleared screen, then only the blocks put since; a screen that
+// something drew on by other means goes as a PNG, and the blocks over a
+// cleared screen again after it.
+TEST_F(LiveView, TheBoardGoesAsTheBlocksPutSince) {
+    const std::string pictures = bodyof(get("/pictures.json"));
+    const std::string glyph0 = live::base64({glyphs, smallblock});
+    EXPECT_NE(pictures.find("\"lights\":[\"" + glyph0 + "\",\""), std::string::npos) << pictures;
+    EXPECT_NE(pictures.find("\"leds\":[\"" + live::base64({leds, smallblock}) + "\","), std::string::npos);
+    const std::string id = pictures.substr(6, pictures.find(',') - 6);
+    const std::string palette = R"("palette":[0,1,2,3,4,5,20,7,56,57,58,59,60,61,62,63])";
+    auto board = [&](bool clear, const std::string& puts) {
+        return "{\"pictures\":" + id + ",\"clear\":" + (clear ? "true" : "false") + "," + palette +
+               ",\"puts\":[" + puts + "]}";
+    };
+
+    pc::screen.graphicson = true;
+    pc::screen.pixels.fill(0);
+    pc::layoutcleared();
+    pc::putimage(0, 0, glyphs, pc::COPY_PUT);
+    pc::putimage(8, 0, glyphs + smallblock, pc::COPY_PUT);
+    pc::putimage(100, 200, leds + 3 * formats::ledslotsize, pc::COPY_PUT);
+    pc::putimage(636, 0, glyphs, pc::COPY_PUT);  // left undrawn by the drawing rule
+    live::screenshown();
+    stream viewer(port);
+    EXPECT_EQ(viewer.until("board").data,
+              board(true, R"([0,0,"lights",0],[8,0,"lights",1],[100,200,"leds",3])"));
+
+    // A digit drawn over: only it. The block at 0,0 put again: only it.
+    pc::putimage(100, 200, leds + 4 * formats::ledslotsize, pc::COPY_PUT);
+    pc::putimage(0, 0, glyphs, pc::COPY_PUT);
+    live::screenshown();
+    EXPECT_EQ(viewer.until("board").data, board(false, R"([100,200,"leds",4],[0,0,"lights",0])"));
+
+    // Pixels that no block made: the picture, then the blocks afresh.
+    pc::screen.pixels[640 * 2] = 9;
+    live::screenshown();
+    EXPECT_TRUE(showsscreen(unbase64(viewer.until("screen").data)));
+    pc::screen.pixels[640 * 2] = 0;
+    pc::putimage(8, 0, glyphs, pc::COPY_PUT);
+    live::screenshown();
+    EXPECT_EQ(viewer.until("board").data,
+              board(true, R"([100,200,"leds",4],[0,0,"lights",0],[8,0,"lights",0])"));
+
+    // A new viewer gets the whole board as it is.
+    stream late(port);
+    EXPECT_EQ(late.until("board").data, board(true, R"([100,200,"leds",4],[0,0,"lights",0],[8,0,"lights",0])"));
+    pc::screen.graphicson = false;
+}
+
 TEST_F(LiveView, StreamFollowsTheDraft) {
     tell(at(draft::phase::onclock, 0, 90), "130");
     draw(5);
@@ -467,6 +549,8 @@ TEST_F(LiveView, StreamFollowsTheDraft) {
 // A viewer that comes late, or lags, is given the last 64 tones, never an
 // endless queue; then the state and the board.
 TEST_F(LiveView, ALateViewerGetsTheLastTones) {
+    draw(7);  // pixels no block made: the board comes as the picture
+    live::screenshown();
     for (unsigned hz = 1000; hz < 1100; hz++) {
         testhost::clock = hz / 100.0;
         live::speakerchanged(hz);
@@ -653,7 +737,7 @@ TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
 }
 
 TEST_F(LiveView, AnswersAndRefusals) {
-    const std::string notfound = "Not found: the live view has /, /screen.png, /state.json and /events.\n";
+    const std::string notfound = "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n";
     const std::string notallowed = "The live view only shows the draft: use GET or HEAD.\n";
     struct row {
         const char *method, *path;

@@ -383,7 +383,8 @@ static int watch(int count, double seconds, const char* arrivals) {
                 ssize_t n = recv(w.fd, buffer, sizeof buffer, MSG_DONTWAIT);
                 if (n <= 0) continue;
                 bytes += uint64_t(n);
-                if (times && std::string_view(buffer, size_t(n)).find("event: screen") != std::string_view::npos)
+                std::string_view got(buffer, size_t(n));
+                if (times && (got.find("event: board") != got.npos || got.find("event: screen") != got.npos))
                     std::fprintf(times, "%.6f\n", now);
             }
     }

@@ -96,5 +96,8 @@ case "$tones" in
     "1000 0 1000 0 1000 0 1000 0 300 0 "*) ;;
     *) fail "the stream's tones were: $tones" ;;
 esac
-grep -q '^screen [0-9]' "$work/events.txt" || fail "the stream sent no picture"
+grep -q '^board {"pictures":[0-9]*,"clear":true,' "$work/events.txt" || fail "the stream sent no board"
+grep -q '^board {"pictures":[0-9]*,"clear":false,"palette":\[[0-9,]*\],"puts":\[\[[0-9]*,[0-9]*,"leds",[0-9]*\]' \
+    "$work/events.txt" || fail "the stream sent no digit as it changed"
+! grep -q '^screen ' "$work/events.txt" || fail "the stream sent a picture of a screen that its blocks make"
 echo "the stream carried the time-out, its tones and the pictures"

@@ -32,6 +32,7 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.margin, 0);
     EXPECT_EQ(got.trace, "");
     EXPECT_EQ(got.mirrorport, -1);
+    EXPECT_TRUE(got.mirrorcode);
     EXPECT_TRUE(got.journal);
     EXPECT_EQ(got.journalfile, "");
     EXPECT_EQ(got.messagebox, box::noterminal);
@@ -61,6 +62,8 @@ TEST(Settings, AllowedValues) {
         EXPECT_EQ(got.journal, on) << value;
         EXPECT_EQ(got.journalfile, file) << value;
     }
+    EXPECT_FALSE(readwith({{"PICKWATCH_MIRROR_CODE", "0"}}).mirrorcode);
+    EXPECT_TRUE(readwith({{"PICKWATCH_MIRROR_CODE", "1"}}).mirrorcode);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "0"}}).messagebox, box::never);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "1"}}).messagebox, box::always);
     got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
@@ -136,6 +139,7 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_WINDOWED", "yes", "use 0 or 1"},
         {"PICKWATCH_WINDOWED", "2", "use 0 or 1"},
         {"PICKWATCH_ASPECT", "4:3", "use 0 or 1"},
+        {"PICKWATCH_MIRROR_CODE", "off", "use 0 or 1"},
         {"PICKWATCH_MARGIN", "11", "from 0 to 10 \\(percent"},
         {"PICKWATCH_MARGIN", "5%", "from 0 to 10 \\(percent"},
         {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},

@@ -188,6 +188,8 @@ static constexpr std::array allrules = {
     rule{"PICKWATCH_MIRROR_PROXY",
          "ADDRESS,NAME...: the live view behind a reverse proxy at ADDRESS, reached by the host names NAME",
          "none", readproxy},
+    rule{"PICKWATCH_MIRROR_CODE", "0: no QR code of the live view's address beside the picture", "1",
+         [](const char* value, settings& chosen) { chosen.mirrorcode = flag("PICKWATCH_MIRROR_CODE", value); }},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
          readmessagebox},

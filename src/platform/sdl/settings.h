@@ -22,6 +22,7 @@ struct settings {
     std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
     std::string mirrorproxy;    // the reverse proxy's numeric address; empty: none
     std::vector<std::string> mirrornames;  // the host names the view is reached by through it
+    bool mirrorcode = true;     // PICKWATCH_MIRROR_CODE=0: no QR code of its address beside the picture
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/graphics.h"
+#include "platform/sdl/addresscard.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/geometry.h"
@@ -37,6 +38,8 @@ static struct {
     bool markedfullscreen;  // full screen by the window manager's mark, not by SDL's own
     double lastpresent;     // when the last frame was presented
     int connection;         // the X11 display connection, or -1
+    std::string address;    // the live view's address beside the picture, empty for none
+    qr::code addresscode;   // its QR code
 } video;
 
 // ---------------------------------------------------------------- detecting
@@ -313,11 +316,42 @@ static SDL_Rect drawarea(sdlgeometry::rect area) {
     return rect;
 }
 
+// The live view's address and its code in the bar beside the picture,
+// where there is room for them.
+static void drawaddress() {
+    if (video.address.empty()) return;
+    const sdladdress::card place =
+        sdladdress::placecard(video.outw, video.outh, config.margin, video.scaler.layout.dest,
+                              video.addresscode.size, int(video.address.size()));
+    if (!place.shown) return;
+    SDL_Surface* target = drawingsurface();
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    sdladdress::drawcard({static_cast<uint32_t*>(target->pixels), target->pitch / 4}, place, video.addresscode,
+                         video.address, SDL_MapRGB(target->format, 0, 0, 0),
+                         SDL_MapRGB(target->format, 255, 255, 255));
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (video.staging) {
+        for (const sdlgeometry::rect& area : {place.code, place.text}) {
+            SDL_Rect rect{area.x, area.y, area.w, area.h}, to = rect;
+            SDL_BlitSurface(video.staging, &rect, video.surface, &to);
+        }
+    }
+}
+
+// The view's address comes once it listens, after the first pictures.
+static void followaddress() {
+    if (!config.mirrorcode || feed::viewaddress() == video.address) return;
+    video.address = feed::viewaddress();
+    video.addresscode = qr::encode(video.address);
+    video.whole = true;
+}
+
 static void presentwhole() {
     mapcolours();
     SDL_FillRect(drawingsurface(), nullptr, SDL_MapRGB(drawingsurface()->format, 0, 0, 0));
     if (video.staging) SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
     drawarea({0, 0, picturewidth, pictureheight});
+    drawaddress();
     SDL_UpdateWindowSurface(video.window);
 }
 
@@ -348,6 +382,7 @@ static void present() {
 }
 
 void presentifchanged() {
+    followaddress();
     if ((video.whole || video.resend || !video.changes.empty()) && video.window) present();
 }
 
