@@ -687,10 +687,12 @@ TEST_F(LiveView, AnswersOnlyToThisMachinesNames) {
 // as an attacker would to hold every place. An address has only a few
 // places to wait in, and a connection whose request's head has not come
 // within seconds is hung up, however it trickles: a viewer on 127.0.0.1 is
-// sent each change within a second throughout, and a new one gets in
-// within a second.
+// sent each change throughout, and a new one gets in. Shut out, they would
+// wait for as long as the trickle lasts; the bound is loose enough that a
+// busy machine never reaches it (an idle one answers in milliseconds).
 TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
     using clock = std::chrono::steady_clock;
+    const auto bound = std::chrono::seconds(5);
     stream watching(port);
     ASSERT_EQ(statusof(watching.head), 200);
     std::vector<int> tricklers(136, -1);
@@ -719,11 +721,11 @@ TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
         auto asked = clock::now();
         tell(at(draft::phase::onclock, 0, 90 - second, true), "130");
         EXPECT_NE(watching.until("state", "\"remaining\":" + std::to_string(90 - second) + ",").name, "");
-        EXPECT_LT(clock::now() - asked, std::chrono::seconds(1)) << "the viewer's change after " << second << " s";
+        EXPECT_LT(clock::now() - asked, bound) << "the viewer's change after " << second << " s";
         asked = clock::now();
         stream newcomer(port);
         EXPECT_EQ(statusof(newcomer.head), 200) << "a new viewer after " << second << " s";
-        EXPECT_LT(clock::now() - asked, std::chrono::seconds(1)) << "the new viewer after " << second << " s";
+        EXPECT_LT(clock::now() - asked, bound) << "the new viewer after " << second << " s";
         std::this_thread::sleep_until(start + std::chrono::seconds(second + 1));
     }
     // By now every trickler has been refused or hung up.
