@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,7 @@
 #include "feed/host.h"
 #include "live/live.h"
 #include "pc/video.h"
+#include "voice/voice.h"
 
 namespace live {
 
@@ -317,6 +319,15 @@ static MHD_Result servestate(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
+// The announcement of a pick (?pick=N, from 0), as the room hears it; 404
+// while there is none (the announcer off, or still making it).
+static MHD_Result servevoice(MHD_Connection* connection) {
+    const char* asked = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "pick");
+    auto file = voice::announcementwav(asked ? std::atoi(asked) : -1);
+    if (!file) return answertext(connection, MHD_HTTP_NOT_FOUND, "No announcement of that pick.\n");
+    return answertext(connection, MHD_HTTP_OK, std::string(file->begin(), file->end()), "audio/wav");
+}
+
 static MHD_Result serveevents(MHD_Connection* connection, bool head) {
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
@@ -349,6 +360,7 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
     if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0);
+    if (path == "/voice.wav") return servevoice(connection);
     return answertext(connection, MHD_HTTP_NOT_FOUND,
                       "Not found: the live view has /, /screen.png, /state.json and /events.\n");
 }

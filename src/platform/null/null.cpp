@@ -64,3 +64,4 @@ double host::elapsed() { return 0; }
 int64_t host::momenttime() { return 0; }
 void host::say(const char*, ...) {}
 void host::trace(const char*, ...) {}
+void host::tracesound(double, const char*, ...) {}

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "feed/feed.h"
 #include "platform/sdl/geometry.h"
 
 namespace sdlsettings {
@@ -120,6 +121,16 @@ settings readsettings(const char* (*lookup)(const char*)) {
         chosen.journal = text != "0";
         if (text != "0" && text != "1") chosen.journalfile = text;
     }
+    if (auto value = given("PICKWATCH_VOICE")) {
+        chosen.voice = flag("PICKWATCH_VOICE", value);
+        chosen.voiceasked = chosen.voice;
+    }
+    // A voice the engine does not have is said when the engine starts, in
+    // a line of its own: the draft then runs with its tones only.
+    if (auto value = given("PICKWATCH_VOICE_NAME")) chosen.voicename = value;
+    if (auto value = given("PICKWATCH_VOICE_RATE"))
+        chosen.voicepace = wholenumber("PICKWATCH_VOICE_RATE", value, feed::slowestvoicepace, feed::fastestvoicepace,
+                                       "use a whole number from 50 to 200 (percent of the voice's own pace)");
     return chosen;
 }
 
