@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libpng-dev zlib1g-dev libsdl2-dev libx11-dev libmicrohttpd-dev flite1-dev
   clang clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick libxss-dev sox
+  xvfb xauth xdotool x11-apps x11-utils imagemagick libxss-dev
   openbox wmctrl pulseaudio pulseaudio-utils chromium
   "$@"
 )

@@ -69,31 +69,15 @@ static constexpr size_t keptlimit = size_t(64) << 20;
 
 // ---------------------------------------------------------------- the league's material
 
-static constexpr int shownmessages = 20;
+static constexpr size_t shownmessages = 20;
 
 static void saymaterial(const material& found) {
-    int said = 0, more = 0;
-    auto say = [&](const std::string& line) {
-        if (said++ < shownmessages) host::say("%s: %s\n", host::programname, line.c_str());
-        else more++;
-    };
-    if (!found.readproblem.empty())
-        say(found.spokenpath + " cannot be read (" + found.readproblem + "); the announcer says the board's names");
-    for (const formats::spokenfault& fault : found.spoken.faults) {
-        if (fault.line == 0) {
-            say(found.spokenpath + " is not used: it " + fault.message + "; the announcer says the board's names");
-            continue;
-        }
-        std::string line = found.spokenpath + ":" + std::to_string(fault.line) + ": " + fault.message;
-        if (fault.line <= int64_t(spokennames.size()))
-            line += "; team " + std::to_string(fault.line) + " is spoken by its board name";
-        say(line);
-    }
-    for (const recording& heard : found.recordings)
-        if (!heard.reading.problem.empty())
-            say(heard.path + " " + heard.reading.problem + "; the announcer says team " + std::to_string(heard.team) +
-                "'s name instead");
-    if (more) say("and " + std::to_string(more) + " more (pkwtool league check lists them all)");
+    std::vector<std::string> lines = complaints(found);
+    for (size_t i = 0; i < lines.size() && i < shownmessages; i++)
+        host::say("%s: %s\n", host::programname, lines[i].c_str());
+    if (lines.size() > shownmessages)
+        host::say("%s: and %zu more (pkwtool league check lists them all)\n", host::programname,
+                  lines.size() - shownmessages);
 }
 
 // A recording as it is mixed: at the announcements' rate, at full scale.

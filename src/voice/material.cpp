@@ -35,9 +35,16 @@ static std::string inside(const std::string& folder, const char* name) {
     return folder.empty() || folder == "." ? std::string(name) : (std::filesystem::path(folder) / name).string();
 }
 
+// The file a name finds, as a person would write its path: no "./" before
+// a name in the current folder.
+static std::string findnamed(const std::string& path) {
+    std::string found = pc::findfile(path.c_str());
+    return found.starts_with("./") && !path.starts_with("./") ? found.substr(2) : found;
+}
+
 static void readspokennames(const std::string& folder, int32_t numteams, material& found) {
     found.spoken.names.assign(size_t(std::max(numteams, 0)), std::string());
-    found.spokenpath = pc::findfile(inside(folder, formats::filename::spoken).c_str());
+    found.spokenpath = findnamed(inside(folder, formats::filename::spoken));
     if (found.spokenpath.empty()) return;
     std::vector<uint8_t> bytes;
     found.readproblem = readbytes(found.spokenpath, formats::spokenfilelimit, bytes);
@@ -47,7 +54,7 @@ static void readspokennames(const std::string& folder, int32_t numteams, materia
 // Every file of the folder whose name is a team's number: of two that
 // differ only in case, the first in byte order (as findfile takes it).
 static void readrecordings(const std::string& folder, int32_t numteams, material& found) {
-    found.folderpath = pc::findfile(inside(folder, formats::filename::recordings).c_str());
+    found.folderpath = findnamed(inside(folder, formats::filename::recordings));
     std::error_code error;
     if (found.folderpath.empty() || !std::filesystem::is_directory(found.folderpath, error)) {
         found.folderpath.clear();
@@ -82,6 +89,31 @@ material readmaterial(const std::string& folder, int32_t numteams) {
     readspokennames(folder, numteams, found);
     readrecordings(folder, numteams, found);
     return found;
+}
+
+// ---------------------------------------------------------------- what is wrong with it
+
+std::vector<std::string> complaints(const material& found) {
+    std::vector<std::string> lines;
+    if (!found.readproblem.empty())
+        lines.push_back(found.spokenpath + " cannot be read (" + found.readproblem +
+                        "); the announcer says the board's names");
+    for (const formats::spokenfault& fault : found.spoken.faults) {
+        if (fault.line == 0) {
+            lines.push_back(found.spokenpath + " is not used: it " + fault.message +
+                            "; the announcer says the board's names");
+            continue;
+        }
+        std::string line = found.spokenpath + ":" + std::to_string(fault.line) + ": " + fault.message;
+        if (fault.line <= int64_t(found.spoken.names.size()))
+            line += "; team " + std::to_string(fault.line) + " is spoken by its board name";
+        lines.push_back(line);
+    }
+    for (const recording& heard : found.recordings)
+        if (!heard.reading.problem.empty())
+            lines.push_back(heard.path + " " + heard.reading.problem + "; the announcer says team " +
+                            std::to_string(heard.team) + "'s name instead");
+    return lines;
 }
 
 }  // namespace voice

@@ -109,6 +109,10 @@ struct material {
 // The spoken names file and the recordings beside a league of numteams
 // teams in folder, their names in any case as the league files' are.
 material readmaterial(const std::string& folder, int32_t numteams);
+// What cannot be used, a line each with what the announcer does instead
+// ("VOICES/5.WAV is longer than 30 s (42.0 s); the announcer says team 5's
+// name instead"), as the program and pkwtool league check say it.
+std::vector<std::string> complaints(const material& found);
 
 // What is said for a team coming on the clock: its recording when it has one
 // that plays, else "On the clock: NAME." in the engine's voice.
