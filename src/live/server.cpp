@@ -23,8 +23,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -323,7 +323,11 @@ static MHD_Result servestate(MHD_Connection* connection) {
 // while there is none (the announcer off, or still making it).
 static MHD_Result servevoice(MHD_Connection* connection) {
     const char* asked = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "pick");
-    auto file = voice::announcementwav(asked ? std::atoi(asked) : -1);
+    std::string_view digits = asked ? asked : "";
+    int32_t pick = -1;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), pick).ptr != digits.data() + digits.size())
+        pick = -1;
+    auto file = voice::announcementwav(pick);
     if (!file) return answertext(connection, MHD_HTTP_NOT_FOUND, "No announcement of that pick.\n");
     return answertext(connection, MHD_HTTP_OK, std::string(file->begin(), file->end()), "audio/wav");
 }
