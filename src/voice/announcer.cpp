@@ -349,6 +349,7 @@ static void startnext(const request& next, double at) {
         mix_.fading = mix_.playing;
         mix_.fadeposition = mix_.position;
         mix_.fadegain = 1;
+        if (chosen.ahead) host::tracesound(at, "voice end");
     }
     mix_.playing = nullptr;
     mix_.position = 0;
