@@ -194,6 +194,7 @@ static void makeahead() {
         hold.unlock();
         std::shared_ptr<const clip> sound = compose(pick);
         double now = host::elapsed();
+        host::tracesound(now, "voice made %d", int(pick));
         hold.lock();
         if (!needed(pick)) continue;
         made[pick] = std::move(sound);

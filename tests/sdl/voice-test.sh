@@ -48,7 +48,8 @@ typekeys 1 Return
 waitfor "the second pick announced again" hasvoice "start 2" 2
 waitfor "its end" hasvoice "end" 4
 # In order: each start's end (a cut, Alt+V, or its own end) before the next start.
-sequence=$(awk '$2 == "voice" || ($2 == "key" && $3 == 13) { print $2 " " $3 " " $4 }' "$work/trace.log" | tr '\n' '|')
+sequence=$(awk '($2 == "voice" && $3 != "made") || ($2 == "key" && $3 == 13) { print $2 " " $3 " " $4 }' "$work/trace.log" |
+    tr '\n' '|')
 [ "$sequence" = "voice start 1|key 13 |voice end |voice start 2|voice off |voice end |voice on |voice start 1|voice end |key 13 |voice start 2|voice end |" ] ||
     [ "$sequence" = "voice start 1|key 13 |voice end |voice start 2|voice end |voice off |voice on |voice start 1|voice end |key 13 |voice start 2|voice end |" ] ||
     fail "the announcements came as: $sequence"
