@@ -46,7 +46,7 @@ lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || 
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
 echo "lintian: no error"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libpng16-16 libc6; do
+for needed in libsdl2-2.0-0 libpng16-16 libflite1 libc6; do
     [[ $depends == *"$needed "* ]] || fail "the package does not depend on $needed: $depends"
 done
 echo "depends: $depends"

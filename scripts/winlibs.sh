@@ -111,8 +111,11 @@ buildmhd() {
 # lexicon, and the two voices the program offers (slt, rms), no audio of its
 # own (the program plays the samples), and none of its programs or papers.
 # Flite's configure names the MinGW tools of old; the make line gives today's.
+# Its Windows header defines two __inline functions that no file defines for
+# the linker (MSVC's rule): made static, each file has its own.
 buildflite() {
     printf 'LEXES += cmulex\nLANGS += usenglish\nVOXES += cmu_us_slt cmu_us_rms\n' >"$flitesrc/config/pickwatch.lv"
+    sed -i 's/^__inline int c99_/static __inline int c99_/' "$flitesrc/include/cst_file.h"
     sed -i 's/^BUILD_DIRS = include src lang doc$/BUILD_DIRS = include src lang/; s/^HOST_ONLY_DIRS = tools main$/HOST_ONLY_DIRS =/' \
         "$flitesrc/Makefile"
     (cd "$flitesrc" && ./configure --host=x86_64-w64-mingw32 --disable-shared --with-audio=none \

@@ -7,6 +7,7 @@ extern "C" {
 cst_voice* register_cmu_us_slt(const char* voxdir);
 cst_voice* register_cmu_us_rms(const char* voxdir);
 }
+#undef snprintf  // Flite's header on Windows makes it a macro of its own
 
 #include <array>
 #include <cstdlib>
