@@ -112,7 +112,9 @@ buildmhd() {
 # own (the program plays the samples), and none of its programs or papers.
 # Flite's configure names the MinGW tools of old; the make line gives today's.
 # Its Windows header defines two __inline functions that no file defines for
-# the linker (MSVC's rule): made static, each file has its own.
+# the linker (MSVC's rule): made static, each file has its own. Its voices'
+# noise is drawn from pickwatch_flite_rand, glibc's generator, which the
+# program gives (src/voice/noise_windows.cpp): they sound as on Linux.
 buildflite() {
     printf 'LEXES += cmulex\nLANGS += usenglish\nVOXES += cmu_us_slt cmu_us_rms\n' >"$flitesrc/config/pickwatch.lv"
     sed -i 's/^__inline int c99_/static __inline int c99_/' "$flitesrc/include/cst_file.h"
@@ -121,7 +123,7 @@ buildflite() {
     (cd "$flitesrc" && ./configure --host=x86_64-w64-mingw32 --disable-shared --with-audio=none \
         --with-langvox=pickwatch && make -j "$1" CC=x86_64-w64-mingw32-gcc-posix \
         AR=x86_64-w64-mingw32-gcc-ar-posix RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix NM=x86_64-w64-mingw32-nm \
-        "CFLAGS=-O2 -DCST_NO_SOCKETS -DUNDER_WINDOWS -DWIN32")
+        "CFLAGS=-O2 -DCST_NO_SOCKETS -DUNDER_WINDOWS -DWIN32 -Drand=pickwatch_flite_rand")
     mkdir -p "$prefix/include/flite" "$prefix/lib"
     cp "$flitesrc"/include/*.h "$prefix/include/flite/"
     cp "$flitesrc"/build/x86_64-mingw32/lib/libflite*.a "$prefix/lib/"

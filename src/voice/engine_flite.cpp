@@ -10,11 +10,11 @@ cst_voice* register_cmu_us_rms(const char* voxdir);
 #undef snprintf  // Flite's header on Windows makes it a macro of its own
 
 #include <array>
-#include <cstdlib>
 #include <mutex>
 #include <string_view>
 
 #include "voice/engine.h"
+#include "voice/noise.h"
 
 namespace voice::engine {
 
@@ -64,9 +64,7 @@ clip speak(const std::string& text) {
     std::lock_guard hold(lock);
     clip out;
     if (!current) return out;
-    // Flite's voices breathe with noise from the C library's rand(): seeded
-    // the same before each, the same words give the same samples every time.
-    std::srand(1);
+    seednoise();
     cst_wave* wave = flite_text_to_wave(text.c_str(), current);
     if (!wave) return out;
     out.rate = cst_wave_sample_rate(wave);
