@@ -74,12 +74,18 @@ static void readrecordings(const std::string& folder, int32_t numteams, material
         }
         chosen[team] = name;
     }
+    double kept = 0;  // seconds of the recordings that play
     for (const auto& [team, name] : chosen) {
         recording heard{team, (std::filesystem::path(found.folderpath) / name).string(), {}};
         std::vector<uint8_t> bytes;
         std::string problem = readbytes(heard.path, formats::recordingbytes, bytes);
         if (!problem.empty()) heard.reading.problem = "cannot be read (" + problem + ")";
         else heard.reading = formats::readwav(bytes);
+        if (heard.reading.problem.empty() && kept + heard.reading.seconds > recordingsseconds) {
+            heard.reading = {};
+            heard.reading.problem = "is one too many: the recordings before it hold the announcer's 30 minutes";
+        }
+        kept += heard.reading.seconds;
         found.recordings.push_back(std::move(heard));
     }
 }

@@ -106,6 +106,10 @@ struct material {
     std::vector<std::string> strays;    // files there that are no team's recording
 };
 
+// The recordings together play for at most this long (30 s for each of 60
+// teams): a league's folder never fills the program's memory.
+inline constexpr double recordingsseconds = 30 * 60;
+
 // The spoken names file and the recordings beside a league of numteams
 // teams in folder, their names in any case as the league files' are.
 material readmaterial(const std::string& folder, int32_t numteams);

@@ -130,3 +130,25 @@ TEST(LeagueCheck, ReportsTheSpokenNamesAndTheRecordings) {
     EXPECT_EQ(plain.out.find("Announcer"), std::string::npos);
     EXPECT_EQ(plain.err, "");
 }
+
+// The recordings together hold at most 30 minutes: the one that goes over is
+// refused, and its team is spoken.
+TEST(LeagueCheck, RecordingsHoldThirtyMinutesInAll) {
+    std::string dir = scratch();
+    std::string names = "90\n61\n", rounds = "1\n";
+    for (int team = 1; team <= 61; team++) {
+        names += "TEAM " + std::to_string(team) + "\n\n";
+        rounds += std::to_string(team) + "\n";
+    }
+    writefile(dir + "/NAMES.PKW", names);
+    writefile(dir + "/ROUNDS.PKW", rounds);
+    std::filesystem::create_directory(dir + "/VOICES");
+    std::vector<uint8_t> halfminute = silencewav(8000, 30);
+    for (int team = 1; team <= 61; team++) writefile(dir + "/VOICES/" + std::to_string(team) + ".WAV", halfminute);
+    result r = pkwtool(dir, "league check");
+    EXPECT_NE(r.err.find("VOICES/61.WAV is one too many: the recordings before it hold the announcer's 30 minutes; "
+                         "the announcer says team 61's name instead"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("VOICES/60.WAV"), std::string::npos) << r.err;
+}
