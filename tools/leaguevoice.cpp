@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "feed/feed.h"
 #include "formats/files.h"
 #include "formats/league.h"
 #include "pc/runtime.h"
@@ -30,7 +31,9 @@ voiceargs readvoiceargs(const std::vector<std::string>& args) {
         if (valued && i + 1 == args.size()) usage(arg + " needs a value");
         if (arg == "--league") given.league = args[++i];
         else if (arg == "--voice") given.voicename = args[++i];
-        else if (arg == "--rate") given.pace = numberarg(args[++i], 50, 200, "--rate (percent of the voice's own pace)");
+        else if (arg == "--rate")
+            given.pace = numberarg(args[++i], feed::slowestvoicepace, feed::fastestvoicepace,
+                                   "--rate (percent of the voice's own pace)");
         else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
         else folders.push_back(arg);
     }
@@ -69,7 +72,8 @@ void leaguevoice(const std::vector<std::string>& args) {
         std::string path = joinpath(given.out, std::to_string(team) + ".WAV");
         std::string there = pc::findfile(path.c_str());
         if (!there.empty())
-            fail(there + ": already there; league voice writes over nothing (a league's recordings are never lost to it)");
+            fail(there + ": already there; league voice writes over nothing (a league's recordings are never "
+                         "lost to it)");
         paths.push_back(path);
     }
     std::vector<std::vector<uint8_t>> files;

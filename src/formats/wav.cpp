@@ -32,11 +32,14 @@ static constexpr uint32_t extensible = 0xFFFE;
 
 static std::string formatproblem(const format& f) {
     if (f.tag == 3) return "is not a PCM WAV: its samples are floating point; save it as 16-bit PCM";
-    if (f.tag != 1) return "is not a PCM WAV (its format is " + std::to_string(f.tag) + ", a compressed one); save it as 16-bit PCM";
-    if (f.channels < 1 || f.channels > 8) return "has " + std::to_string(f.channels) + " channels; a recording has 1 to 8";
+    if (f.tag != 1)
+        return "is not a PCM WAV (its format is " + std::to_string(f.tag) + ", a compressed one); save it as 16-bit PCM";
+    if (f.channels < 1 || f.channels > 8)
+        return "has " + std::to_string(f.channels) + " channels; a recording has 1 to 8";
     if (f.bits != 8 && f.bits != 16 && f.bits != 24 && f.bits != 32)
         return "has " + std::to_string(f.bits) + "-bit samples; a recording has 8, 16, 24 or 32";
-    if (f.align != f.channels * f.bits / 8) return "is not a WAV file that adds up: its block size does not match its channels";
+    if (f.align != f.channels * f.bits / 8)
+        return "is not a WAV file that adds up: its block size does not match its channels";
     if (f.rate < uint32_t(lowestrate) || f.rate > uint32_t(highestrate))
         return "plays " + std::to_string(f.rate) + " samples a second; a recording has 8000 to 96000";
     return "";
@@ -85,9 +88,10 @@ wavreading readwav(std::span<const uint8_t> bytes) {
         return out;
     }
     if (!tagis(bytes, 0, "RIFF") || !tagis(bytes, 8, "WAVE")) {
-        out.problem = tagis(bytes, 0, "RIFX") || tagis(bytes, 0, "RF64")
-                          ? "is a WAV file of a kind Pickwatch does not read (RIFX or RF64); save it as a plain 16-bit PCM WAV"
-                          : "is not a WAV file (it does not begin with RIFF....WAVE)";
+        bool otherkind = tagis(bytes, 0, "RIFX") || tagis(bytes, 0, "RF64");
+        out.problem = otherkind ? "is a WAV file of a kind Pickwatch does not read (RIFX or RF64); save it as a "
+                                  "plain 16-bit PCM WAV"
+                                : "is not a WAV file (it does not begin with RIFF....WAVE)";
         return out;
     }
     format f;
@@ -126,7 +130,8 @@ wavreading readwav(std::span<const uint8_t> bytes) {
         if (size > bytes.size() - body) break;
         at = body + size + (size & 1);
     }
-    out.problem = havefmt ? "holds no sound (it has no data chunk)" : "is not a WAV file that adds up: it has no fmt chunk";
+    out.problem = havefmt ? "holds no sound (it has no data chunk)"
+                          : "is not a WAV file that adds up: it has no fmt chunk";
     return out;
 }
 

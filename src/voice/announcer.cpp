@@ -122,7 +122,9 @@ static std::string spokenname(int16_t team) {
     return given.empty() ? boardname(draftstate.teamnames[team - 1].text) : given;
 }
 
-static void append(clip& to, const clip& part) { to.samples.insert(to.samples.end(), part.samples.begin(), part.samples.end()); }
+static void append(clip& to, const clip& part) {
+    to.samples.insert(to.samples.end(), part.samples.begin(), part.samples.end());
+}
 
 // Between what is said and a recording.
 static constexpr double gapseconds = 0.2;

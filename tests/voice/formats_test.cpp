@@ -14,7 +14,9 @@ namespace {
 
 std::vector<uint8_t> bytesof(const std::string& text) { return {text.begin(), text.end()}; }
 
-formats::spokennames spoken(const std::string& text, int32_t teams) { return formats::readspoken(bytesof(text), teams); }
+formats::spokennames spoken(const std::string& text, int32_t teams) {
+    return formats::readspoken(bytesof(text), teams);
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ TEST(SpokenNames, LinesBeyondTheLastTeamAreOneFault) {
 }
 
 TEST(SpokenNames, AFileThatIsNoneIsRefusedWhole) {
-    for (const std::string& text : {std::string("\xFF\xFEO\0n\0e\0", 8), std::string(formats::spokenfilelimit + 1, 'a')}) {
+    const std::string utf16("\xFF\xFEO\0n\0e\0", 8), toolarge(formats::spokenfilelimit + 1, 'a');
+    for (const std::string& text : {utf16, toolarge}) {
         formats::spokennames names = spoken(text, 2);
         EXPECT_EQ(names.names, (std::vector<std::string>{"", ""}));
         ASSERT_EQ(names.faults.size(), 1u);
