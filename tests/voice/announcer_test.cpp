@@ -4,6 +4,7 @@
 // run without it, since the voice is added into the tones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -268,6 +269,7 @@ TEST(Announcer, ABadRecordingIsSpokenInstead) {
         dir.write("VOICES/2.WAV", c.file);
         heard h = play(dir, keys, {"--voice"});
         ASSERT_EQ(h.run.code, 0);
+        std::replace(h.run.err.begin(), h.run.err.end(), '\\', '/');  // the Windows simulator's VOICES\2.WAV
         EXPECT_EQ(h.run.err.rfind("pickwatch-sim: " + c.says, 0), 0u) << h.run.err;
         EXPECT_NE(h.run.err.find("; the announcer says team 2's name instead\n"), std::string::npos) << h.run.err;
         EXPECT_EQ(h.samples, spoken.samples);
