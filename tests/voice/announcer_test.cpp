@@ -365,3 +365,19 @@ TEST(Announcer, VoiceAndPace) {
         EXPECT_EQ(refused.code, 2) << pace;
     }
 }
+
+// A resumed draft announces the pick it resumes at, once Y is read; the
+// offer itself says nothing.
+TEST(Announcer, AResumeWithYAnnouncesItsPick) {
+    NEEDS_ENGINE();
+    fixture::folder dir;
+    fixture::writeleague(dir, 90, 3, 1);
+    sim::run first = sim::runkeys(dir, "x +1 enter +1 enter +1 space +2", {"--journal", "draft.journal", "--idle", "0"});
+    ASSERT_EQ(first.code, 3) << first.err;  // stopped after the script: a crash at pick 3
+    heard resumed = play(dir, "x +5 y +8 esc x", {"--voice", "--journal", "draft.journal"});
+    ASSERT_EQ(resumed.run.code, 0) << resumed.run.err;
+    std::vector<window> said = windows(resumed.run);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].team, 3);
+    EXPECT_EQ(said[0].start, 5000);  // at Y, not at the title's key
+}
