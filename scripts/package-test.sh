@@ -4,8 +4,8 @@
 #  - the Windows zip holds the three programs, our pictures, the sample
 #    league and README.txt, and its programs pass the Wine tests
 #    (tests/windows/wine-test.sh);
-#  - the Debian package: lintian finds no error; it depends on SDL2 and
-#    libpng; installed with apt-get, its pickwatch-sim runs the installed
+#  - the Debian package: lintian finds no error; it depends on SDL2,
+#    libpng and Flite; installed with apt-get, its pickwatch-sim runs the installed
 #    sample league in a temporary folder and pkwtool --help answers;
 #    purged, nothing of it is left.
 set -euo pipefail

@@ -58,7 +58,10 @@ typekeys 1 Return
 waitfor "the page to play the second pick's announcement" announced 1
 typekeys 1 b
 waitfor "the page to play the first pick's again" announced 0
-echo "the page plays the announcement when the pick changes"
+# A tone lowers the voice, and its end lets it come back.
+cdp Runtime.evaluate '{"expression":"duckvoice(1000, sound.context.currentTime); duckvoice(0, sound.context.currentTime + 0.05); \"ducked\"","returnByValue":true}' "$session"
+grep -q '"value":"ducked"' <<<"$reply" || fail "the page cannot lower its voice under a tone: $reply"
+echo "the page plays the announcement when the pick changes, lowered under the tones"
 typekeys 1 Escape
 xdotool key x
 expectexit 0
