@@ -16,51 +16,7 @@ set -u
 . "$here/tests/sdl/pulse.sh"
 benchcleanup() { stoppulse; }
 
-# ---------------------------------------------------------------- per thread
-
-# One line per thread: id, name, CPU ticks, context switches.
-threads() {
-    local task
-    for task in /proc/"$pid"/task/*; do
-        [ -r "$task/stat" ] || continue
-        printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
-            "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')" \
-            "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")"
-    done
-}
-
-# threadtable BEFORE AFTER WALL_NS: each thread's CPU share and wake-ups a second.
-threadtable() {
-    awk -v ticks="$ticks" -v wall="$3" '
-        FNR == NR { cpu[$1] = $3; cs[$1] = $4; next }
-        ($1 in cpu) {
-            c = ($3 - cpu[$1]) / ticks / (wall / 1e9) * 100; w = ($4 - cs[$1]) / (wall / 1e9)
-            printf "    thread %-16s %6.3f %% of a core, %7.1f wake-ups/s\n", $2, c, w
-            tc += c; tw += w }
-        END { printf "    whole process           %6.3f %% of a core, %7.1f wake-ups/s\n", tc, tw }' "$1" "$2"
-}
-
 # ---------------------------------------------------------------- one run
-
-# firstframes [SETTING...]: the program started seven times, full screen;
-# prints the median and the worst from its exec (the time taken right before
-# it, in the shell that becomes the program) to its first frame.
-firstframes() {
-    local i
-    for ((i = 0; i < 7; i++)); do
-        rm -rf "$work/trace.log" "$work/state"
-        (cd "$work/league" && echo "$EPOCHREALTIME" >"$work/launched" &&
-            exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
-            >/dev/null 2>&1) &
-        pid=$!
-        waitfor "the first picture" hastrace present 1
-        kill -TERM "$pid"
-        expectexit 143
-        awk -v launched="$(tr -d . <"$work/launched")" '$2 == "start" { started = $3 / 1000 }
-            $2 == "present" { print (started - launched) / 1000 + $1 * 1000; exit }' "$work/trace.log"
-    done | sort -n | awk '{ t[n++] = $1 } END {
-        printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts)\n", t[int(n / 2)], t[n - 1], n }'
-}
 
 runcase() {
     local name=$1

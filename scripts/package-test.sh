@@ -4,8 +4,8 @@
 #  - the Windows zip holds the three programs, our pictures, the sample
 #    league and README.txt, and its programs pass the Wine tests
 #    (tests/windows/wine-test.sh);
-#  - the Debian package: lintian finds no error; it depends on SDL2 and
-#    libpng; it holds the user's guide (README.md, the reference and the
+#  - the Debian package: lintian finds no error; it depends on SDL2,
+#    libpng and Flite; it holds the user's guide (README.md, the reference and the
 #    pictures they show) in /usr/share/doc/pickwatch, every link of the
 #    guide to a file of its own leading to one there; installed with
 #    apt-get, its pickwatch-sim runs the installed sample league in a
@@ -39,7 +39,8 @@ grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no CR LF line ends"
 echo "the zip holds: $found"
 
 # The Linux twins of the Windows programs, from the package's build.
-cmake --build build-deb -j "$jobs" --target core_program_tests pickwatch-soak pickwatch-sim pkwtool pickwatch-fixtures mirror-probe >/dev/null
+cmake --build build-deb -j "$jobs" --target core_program_tests voice_program_tests pickwatch-soak pickwatch-sim pkwtool \
+    pickwatch-fixtures mirror-probe >/dev/null
 PICKWATCH_WINEPREFIX=$root/build-windows/wineprefix \
     bash tests/windows/wine-test.sh "$folder" build-deb "$work/wine"
 
@@ -49,7 +50,7 @@ lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || 
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
 echo "lintian: no error"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libpng16-16 libc6; do
+for needed in libsdl2-2.0-0 libpng16-16 libflite1 libc6; do
     [[ $depends == *"$needed "* ]] || fail "the package does not depend on $needed: $depends"
 done
 echo "depends: $depends"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the libraries that the Windows programs link, SDL2, libpng, zlib,
-# libmicrohttpd and libqrencode, as static MinGW-w64 libraries from Debian's own source
-# packages, into a cache folder outside the repository, and prints that
-# folder. A second run finds them there and takes no time.
+# libmicrohttpd, libqrencode and Flite (the announcer's voice), as static
+# MinGW-w64 libraries from Debian's own source packages, into a cache folder
+# outside the repository, and prints that folder. A second run finds them
+# there and takes no time.
 #
 #   scripts/winlibs.sh          prints e.g. ~/.cache/pickwatch/winlibs-sdl2-2.26.5-...
 #
@@ -11,10 +12,10 @@
 # never changed. PICKWATCH_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 
-sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75 qrencode=4.1.1
+sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75 qrencode=4.1.1 flite=2.2
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pickwatch
-prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd-qrencode-$qrencode
+prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd-qrencode-$qrencode-flite-$flite
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${PICKWATCH_JOBS:-$(nproc)}
 
@@ -53,6 +54,16 @@ note "fetching the sources of libsdl2, libpng1.6, zlib, libmicrohttpd and qrenco
 # qrencode's upstream tarball alone: its Debian packaging adds nothing to the library.
 (cd "$work/src" && "${apt[@]}" source --tar-only qrencode && tar xf qrencode_*.orig.tar.*) >>"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; exit 1; }
+# Flite is built from the upstream tarball of its source package (Debian's
+# own patches are for its shared Linux libraries), checked against the
+# package's .dsc; a mirror that lacks the Debian part still serves it.
+note "fetching the source of flite"
+(cd "$work/src" && "${apt[@]}" source --download-only flite) >>"$work/apt.log" 2>&1 || true
+flitetar=$work/src/flite_$flite.orig.tar.gz
+[ -f "$flitetar" ] && [ -f "$work/src/flite_$flite"-*.dsc ] || { cat "$work/apt.log" >&2; note "no flite $flite source"; exit 1; }
+grep -q " $(md5sum <"$flitetar" | cut -d' ' -f1) [0-9]* flite_$flite.orig.tar.gz" "$work/src/flite_$flite"-*.dsc \
+    || { note "flite_$flite.orig.tar.gz does not match its .dsc"; exit 1; }
+tar -xzf "$flitetar" -C "$work/src"
 
 # The unpacked folder of a source package, checked to be the version we build.
 unpacked() {
@@ -66,6 +77,7 @@ pngsrc=$(unpacked libpng1.6 "$png")
 zlibsrc=$(unpacked zlib "$zlib")
 mhdsrc=$(unpacked libmicrohttpd "$mhd")
 qrsrc=$(unpacked qrencode "$qrencode")
+flitesrc=$(unpacked flite "$flite")
 
 # ---------------------------------------------------------------- builds
 
@@ -103,28 +115,53 @@ buildmhd() {
 buildqrencode() {
     cmakelib "$qrsrc" "$work/build-qrencode" "$1" -DBUILD_SHARED_LIBS=OFF -DWITH_TOOLS=NO -DWITH_TESTS=NO
     [ -f "$prefix/lib/pkgconfig/libqrencode.pc" ]
+# The announcer's speech engine: its library, the US English language and
+# lexicon, and the two voices the program offers (slt, rms), no audio of its
+# own (the program plays the samples), and none of its programs or papers.
+# Flite's configure names the MinGW tools of old; the make line gives today's.
+# Its Windows header defines two __inline functions that no file defines for
+# the linker (MSVC's rule): made static, each file has its own. Its voices'
+# noise is drawn from pickwatch_flite_rand, glibc's generator, which the
+# program gives (src/voice/noise_windows.cpp): they sound as on Linux.
+buildflite() {
+    printf 'LEXES += cmulex\nLANGS += usenglish\nVOXES += cmu_us_slt cmu_us_rms\n' >"$flitesrc/config/pickwatch.lv"
+    sed -i 's/^__inline int c99_/static __inline int c99_/' "$flitesrc/include/cst_file.h"
+    sed -i 's/^BUILD_DIRS = include src lang doc$/BUILD_DIRS = include src lang/; s/^HOST_ONLY_DIRS = tools main$/HOST_ONLY_DIRS =/' \
+        "$flitesrc/Makefile"
+    (cd "$flitesrc" && ./configure --host=x86_64-w64-mingw32 --disable-shared --with-audio=none \
+        --with-langvox=pickwatch && make -j "$1" CC=x86_64-w64-mingw32-gcc-posix \
+        AR=x86_64-w64-mingw32-gcc-ar-posix RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix NM=x86_64-w64-mingw32-nm \
+        "CFLAGS=-O2 -DCST_NO_SOCKETS -DUNDER_WINDOWS -DWIN32 -Drand=pickwatch_flite_rand")
+    mkdir -p "$prefix/include/flite" "$prefix/lib"
+    cp "$flitesrc"/include/*.h "$prefix/include/flite/"
+    cp "$flitesrc"/build/x86_64-mingw32/lib/libflite*.a "$prefix/lib/"
 }
 
 buildsdl2() {
     cmakelib "$sdl2src" "$work/build-sdl2" "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 
-note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and qrencode $qrencode, and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
+note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and qrencode $qrencode, flite $flite and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
 smalljobs=$(( jobs > 5 ? 2 : 1 ))
-sdljobs=$(( jobs > 2 * smalljobs ? jobs - 2 * smalljobs : 1 ))
+sdljobs=$(( jobs > 3 * smalljobs ? jobs - 3 * smalljobs : 1 ))
 buildzlibpng "$smalljobs" >"$work/zlibpng.log" 2>&1 &
 zlibpngpid=$!
 (buildmhd "$smalljobs" && buildqrencode "$smalljobs") >"$work/mhd.log" 2>&1 &
 mhdpid=$!
+buildflite "$smalljobs" >"$work/flite.log" 2>&1 &
+flitepid=$!
 buildsdl2 "$sdljobs" >"$work/sdl2.log" 2>&1 &
 sdl2pid=$!
 status=0
 wait "$zlibpngpid" || { note "zlib or libpng failed:"; tail -n 30 "$work/zlibpng.log" >&2; status=1; }
 wait "$mhdpid" || { note "libmicrohttpd or libqrencode failed:"; tail -n 30 "$work/mhd.log" >&2; status=1; }
+wait "$flitepid" || { note "flite failed:"; tail -n 30 "$work/flite.log" >&2; status=1; }
 wait "$sdl2pid" || { note "SDL2 failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
 [ $status -eq 0 ] || exit 1
 
-for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h lib/libqrencode.a include/qrencode.h; do
+for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h lib/libqrencode.a include/qrencode.h \
+    lib/libflite.a lib/libflite_cmu_us_slt.a lib/libflite_cmu_us_rms.a lib/libflite_usenglish.a lib/libflite_cmulex.a \
+    include/flite/flite.h; do
     [ -f "$prefix/$lib" ] || { note "$lib was not built"; exit 1; }
 done
 rm -rf "$work"

@@ -497,6 +497,7 @@ void leaguecheck(const std::vector<std::string>& args) {
     bool leds = checkpicture(path(formats::filename::lednums), true, pictures);
     if (!lights || !leds) pictures.clear();
     printsummary(names, draft, pictures, traded, timesname, timesaccepted ? &times : nullptr);
+    if (names.countread && formats::countallowed(names.numteams)) checkvoice(dir, names.numteams);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");
         std::exit(1);

@@ -24,6 +24,8 @@ constexpr const char* overview =
     "  league names SECONDS [-o FILE]    write NAMES.PKW from team names on stdin\n"
     "  league order TEAMS ROUNDS [STYLE] [TRADE ...] [-o FILE]\n"
     "                                    write ROUNDS.PKW: linear, snake or trr order\n"
+    "  league voice OUTDIR [--league DIR] [--voice NAME] [--rate PERCENT]\n"
+    "                                    each team's announcement as OUTDIR/N.WAV\n"
     "\n"
     "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
     "stderr and exit code 1. A command line that cannot be run: exit code 2.\n"
@@ -81,7 +83,22 @@ const command commands[] = {
      "summary on stdout: time per pick (each round's, with TIMES.PKW), every team's\n"
      "two rows as the board shows them, rounds, picks per team, the order round by\n"
      "round (a traded pick, whose line says \"traded\", marked with *) and the pictures.\n"
+     "The announcer's files are reported too: SPOKEN.TXT (a spoken name a line, in\n"
+     "team order) and the recordings in VOICES (N.WAV for team N): each line or\n"
+     "recording that cannot be used, with what Pickwatch does instead. They do not\n"
+     "change the verdict: Pickwatch runs the draft whatever they hold.\n"
      "Exit code 0 when Pickwatch would accept the files, 1 otherwise.\n"},
+    {"league", "voice", tool::leaguevoice, true,
+     "usage: pkwtool league voice OUTDIR [--league DIR] [--voice NAME] [--rate PERCENT]\n"
+     "\n"
+     "Writes what the announcer says when each team comes on the clock (\"On the\n"
+     "clock: Copper Valley Foxes.\") as OUTDIR/1.WAV, 2.WAV, ... (16-bit mono), to hear\n"
+     "before the night or to edit: a file put in the league's VOICES folder under its\n"
+     "team's number is played in place of the voice. The names are the board's two\n"
+     "rows, or the league's SPOKEN.TXT where it gives one. DIR is the league's folder\n"
+     "(default: the current one); --voice picks the speech engine's voice (slt, the\n"
+     "default, or rms), --rate the pace in percent of the voice's own (50-200). No\n"
+     "file already there is written over: the command stops before writing anything.\n"},
     {"league", "new", tool::leaguenew, true,
      "usage: pkwtool league new DIR [--seconds N[,N...]] [--rounds N] [--order snake|linear|trr]\n"
      "                              [--plain] < teams.txt\n"

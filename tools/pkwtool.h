@@ -157,6 +157,11 @@ void picturesmake(const std::vector<std::string>& args);
 void picturesexport(const std::vector<std::string>& args);
 void picturesimport(const std::vector<std::string>& args);
 void leaguecheck(const std::vector<std::string>& args);
+void leaguevoice(const std::vector<std::string>& args);
+// The announcer's part of league check: the spoken names file and the
+// recordings beside a league of teams teams, their problems on stderr, a
+// summary line on stdout.
+void checkvoice(const std::string& league, int32_t teams);
 void leaguenames(const std::vector<std::string>& args);
 void leaguenew(const std::vector<std::string>& args);
 void leagueorder(const std::vector<std::string>& args);

@@ -1,5 +1,5 @@
 // The feed's fan-out: each change of the draft goes into the trace, to the
-// journal and to the live view; the journal answers the resume offer; the
+// journal, to the live view and to the announcer; the journal answers the resume offer; the
 // room's screen and speaker reach the live view.
 #include "feed/feed.h"
 
@@ -8,6 +8,7 @@
 #include "draft/draftstate.h"
 #include "feed/host.h"
 #include "live/live.h"
+#include "voice/voice.h"
 
 namespace feed {
 
@@ -15,19 +16,25 @@ journal::started start(const settings& given) {
     journal::started how = journal::started::keeping;
     if (given.journal != journalplace::none)
         how = journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable);
-    if (how == journal::started::keeping && given.liveport >= 0) {
+    if (how != journal::started::keeping) return how;
+    if (given.liveport >= 0) {
         live::answerproxy(given.liveproxy, given.livenames);
         live::openat(given.liveaddress, given.liveport);
     }
+    voice::start({given.voice, given.voiceasked, given.voicename, given.voicepace, given.voicerate, given.voiceahead});
     return how;
 }
 
-void finish() { journal::finishrun(); }
+void finish() {
+    journal::finishrun();
+    voice::finish();
+}
 
 void draftchanged(const draft::moment& moment) {
     host::trace("draft %s", draft::describe(moment).c_str());
     journal::keeprun(moment);
     live::draftchanged(moment);
+    voice::draftchanged(moment);
 }
 
 // A team's name in words: its two name lines, one after the other.
@@ -52,10 +59,25 @@ std::optional<draft::moment> draftresume(const draft::league& league) {
 
 void draftresumechosen(bool resume) { journal::answerrun(resume); }
 
-void screenshown() { live::screenshown(); }
+void screenshown() {
+    live::screenshown();
+    voice::screenshown();
+}
 
 void speakerchanged(unsigned hz) { live::speakerchanged(hz); }
 
 const std::string& viewaddress() { return live::address(); }
+
+void mixvoice(std::span<int16_t> out, int32_t rate, double time, std::span<const uint8_t> sounding, double peak) {
+    voice::mix(out, rate, time, sounding, peak);
+}
+
+bool voicebusy() { return voice::busy(); }
+
+bool togglevoice() { return voice::toggle(); }
+
+double nextvoiceevent() { return voice::nextdue(); }
+
+void voiceevent() { voice::dodue(); }
 
 }  // namespace feed

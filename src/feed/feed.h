@@ -4,7 +4,9 @@
 // re-implements it. Which listeners a run has is the back end's choice,
 // made once in start().
 #pragma once
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,21 @@ struct settings {
     std::string liveaddress;  // where it listens: empty for every IPv4 address
     std::string liveproxy;    // a reverse proxy's numeric address in front of it; empty: none
     std::vector<std::string> livenames;  // the host names it is reached by through the proxy
+    // The announcer: who is on the clock, said in the room.
+    bool voice = false;         // it speaks
+    bool voiceasked = false;    // asked for by name: a build without a speech engine says so
+    std::string voicename;      // the engine's voice; empty for its default
+    int voicepace = 100;        // percent of the voice's own pace, slowestvoicepace to fastestvoicepace
+    int32_t voicerate = 48000;  // samples a second of the sound the voice is mixed into
+    // A real clock: the next pick's announcement is made ahead on a thread;
+    // a virtual clock: each is made at once when due.
+    bool voiceahead = false;
 };
+
+inline constexpr int slowestvoicepace = 50, fastestvoicepace = 200;
+// The voice's loudest sample stands this far above the tones' at the same
+// volume: speech is quieter than a square wave of the same peak.
+inline constexpr double voicepeakpertone = 1.5;
 
 // At start-up, before the league is read: where the journal lives, and
 // whether it can be written at all, said at once. Locked (another program
@@ -67,5 +83,22 @@ void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
 // The live view's address for the room's screen to show, empty while the
 // view is off (or until it listens).
 const std::string& viewaddress();
+
+// ---------------------------------------------------------------- the announcer's voice (back end)
+
+// Called by the audio thread for each buffer: the voice added into out,
+// which holds the tones. sounding says sample by sample where a tone sounds
+// (the voice is lowered there), time is the first sample's moment on
+// host::elapsed's clock, peak the voice's loudest sample (0 mutes it).
+void mixvoice(std::span<int16_t> out, int32_t rate, double time, std::span<const uint8_t> sounding, double peak);
+// The voice plays or waits to start: the audio must not rest.
+bool voicebusy();
+// Alt+V: the announcer off or on again; whether it is on now.
+bool togglevoice();
+// A virtual clock: the moment (host::elapsed's clock) of the announcer's
+// next own event, the end of an announcement, or infinity; and the call
+// that makes it, with the clock standing there.
+double nextvoiceevent();
+void voiceevent();
 
 }  // namespace feed

@@ -25,5 +25,9 @@ void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // One line in the back end's trace, when it keeps one that holds the draft.
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// One line of what the room hears besides the speaker (the announcer's
+// "voice start TEAM", "voice end"), in any trace the back end keeps,
+// stamped with time on elapsed()'s clock.
+void tracesound(double time, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace host

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -38,6 +40,7 @@
 #include "live/live.h"
 #include "live/sockets.h"
 #include "pc/video.h"
+#include "voice/voice.h"
 
 namespace live {
 
@@ -576,6 +579,19 @@ static std::string toomanyfromone() {
            " from each. Try again later.\n";
 }
 
+// The announcement of a pick (?pick=N, from 0), as the room hears it; 404
+// while there is none (the announcer off, or still making it).
+static MHD_Result servevoice(MHD_Connection* connection) {
+    const char* asked = MHD_lookup_connection_value(connection, MHD_GET_ARGUMENT_KIND, "pick");
+    std::string_view digits = asked ? asked : "";
+    int32_t pick = -1;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), pick).ptr != digits.data() + digits.size())
+        pick = -1;
+    auto file = voice::announcementwav(pick);
+    if (!file) return answertext(connection, MHD_HTTP_NOT_FOUND, "No announcement of that pick.\n");
+    return answertext(connection, MHD_HTTP_OK, std::string(file->begin(), file->end()), "audio/wav");
+}
+
 static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::string& from) {
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
@@ -629,6 +645,7 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/state.json") return servestate(connection);
     if (path == "/pictures.json") return servepictures(connection);
     if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one));
+    if (path == "/voice.wav") return servevoice(connection);
     return answertext(connection, MHD_HTTP_NOT_FOUND,
                       "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n");
 }

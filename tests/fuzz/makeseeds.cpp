@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fixtures.h"
@@ -46,6 +47,7 @@ bytes words(std::initializer_list<int> values) {
     for (int v : values) out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
     return out;
 }
+bytes dword(uint32_t value) { return words({int(value & 0xFFFF), int(value >> 16)}); }
 std::string lines(int count, const std::string& line) {
     std::string all;
     for (int i = 0; i < count; i++) all += line;
@@ -250,8 +252,52 @@ void journals(corpus& out) {
     out["journal/other-league"] = journal(other, running);
 }
 
+// The first byte is the team count.
+void spoken(corpus& out) {
+    const std::tuple<const char*, uint8_t, std::string> seeds[] = {
+        {"three", 3, "Ashford Owls\n\nKay Cee Royals\n"},
+        {"crlf-bom", 2, "\xEF\xBB\xBF  One \t\r\nTwo\r\n"},
+        {"cr-alone", 2, "One\rTwo\r"},
+        {"beyond", 1, "One\nTwo\nThree\n\n"},
+        {"accent", 2, "Bj\xC3\xB6rk\nCaf\xE9\n"},
+        {"control", 2, std::string("Nul\0x\nBell\x07\n", 12)},
+        {"long", 1, std::string(101, 'a') + "\n"},
+        {"utf16", 2, std::string("\xFF\xFEO\0n\0e\0", 8)},
+        {"no-teams", 0, "One\n"},
+        {"recording-name", 1, "12.WAV"},
+        {"empty", 4, ""},
+    };
+    for (const auto& [name, teams, file] : seeds) out[std::string("spoken/") + name] = bytes{teams} + text(file);
+}
+
+// A WAV file of the fields given, its data chunk after a LIST chunk.
+bytes wavfile(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const bytes& data, bool extensible = false) {
+    bytes fmt = words({extensible ? 0xFFFE : format, channels}) + dword(rate) + dword(rate * channels * bits / 8) +
+                words({channels * bits / 8, bits});
+    if (extensible) fmt = fmt + words({22, bits}) + dword(0) + words({format}) + bytes(14, 0);
+    bytes body = text("WAVE") + text("LIST") + dword(4) + text("info") + text("fmt ") + dword(uint32_t(fmt.size())) +
+                 fmt + text("data") + dword(uint32_t(data.size())) + data;
+    return text("RIFF") + dword(uint32_t(body.size())) + body;
+}
+
+void wavs(corpus& out) {
+    bytes ramp;
+    for (int i = 0; i < 64; i++) ramp = ramp + words({i * 1000});
+    out["wav/mono16"] = wavfile(1, 1, 8000, 16, ramp);
+    out["wav/stereo8"] = wavfile(1, 2, 22050, 8, bytes(ramp.begin(), ramp.begin() + 64));
+    out["wav/mono24-extensible"] = wavfile(1, 1, 48000, 24, bytes(ramp.begin(), ramp.begin() + 96), true);
+    out["wav/quad32"] = wavfile(1, 4, 96000, 32, ramp);
+    out["wav/float"] = wavfile(3, 1, 8000, 32, ramp);
+    out["wav/rate-low"] = wavfile(1, 1, 4000, 16, ramp);
+    out["wav/no-data"] = wavfile(1, 1, 8000, 16, {});
+    out["wav/cut-short"] = cut(wavfile(1, 1, 8000, 16, ramp), 33);
+    out["wav/not-riff"] = text("OggS not a wav file");
+}
+
 corpus seeds() {
     corpus out;
+    spoken(out);
+    wavs(out);
     names(out);
     rounds(out);
     times(out);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The house's rules, checked on the source tree:
-# - a back end reaches the services (the journal, the live view) only
+# - a back end reaches the services (the journal, the live view, the announcer) only
 #   through the feed: nothing under src/platform includes their headers or
 #   the HTTP library;
 # - the program's core never asks which back end runs it: nothing in
@@ -18,7 +18,7 @@ fail() {
 
 sources() { find "$@" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) 2>/dev/null | sort; }
 
-hits=$(sources src/platform | xargs grep -HnE '^\s*#\s*include\s*[<"](microhttpd\.h|journal/|live/)' || true)
+hits=$(sources src/platform | xargs grep -HnE '^\s*#\s*include\s*[<"](microhttpd\.h|journal/|live/|voice/)' || true)
 [ -z "$hits" ] || fail "a back end includes a service's own header; it should go through feed/feed.h or feed/host.h:
 $hits"
 

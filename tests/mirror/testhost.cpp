@@ -49,6 +49,8 @@ int tracedport() {
 const char* const host::programname = testhost::name;
 double host::elapsed() { return testhost::clock.load(); }
 int64_t host::momenttime() { return 0; }
+std::string host::timetext(int64_t) { return ""; }
+void host::tracesound(double, const char*, ...) {}
 
 void host::say(const char* format, ...) {
     va_list arguments;

@@ -91,6 +91,7 @@ TEST(KeyMapping, KeysTheBackEndKeepsForItself) {
         {SDLK_RETURN, KMOD_LALT, action::fullscreen}, {SDLK_KP_ENTER, KMOD_RALT, action::fullscreen},
         {SDLK_m, KMOD_LALT, action::mute},            {SDLK_m, KMOD_LALT | KMOD_LSHIFT, action::mute},
         {SDLK_UP, KMOD_RALT, action::louder},         {SDLK_DOWN, KMOD_LALT, action::softer},
+        {SDLK_v, KMOD_LALT, action::voice},           {SDLK_v, KMOD_NONE, action::none},
         {SDLK_RETURN, KMOD_NONE, action::none},       {SDLK_m, KMOD_NONE, action::none},
         {SDLK_UP, KMOD_NONE, action::none},           {SDLK_SPACE, KMOD_LALT, action::none},
         {SDLK_m, KMOD_LCTRL | KMOD_LALT, action::none},  // Ctrl+Alt belongs to the desktop

@@ -57,6 +57,8 @@ tracecount() {
 hastrace() { [ "$(tracecount "$1")" -ge "$2" ]; }
 
 # Starts the program in the background in the fixture folder; sets pid and wid.
+# The announcer is off unless a test turns it on (PICKWATCH_VOICE=1): the
+# speaker's tests hear the tones alone.
 startprogram() {
     rm -rf "$work/state"  # no journal of an earlier run: every start is a new draft
     startkept "$@"
@@ -65,7 +67,8 @@ startprogram() {
 # Starts the program as startprogram does, but with the state folder of the
 # run before it (for the tests of the journal).
 startkept() {
-    (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" "$@" "$pickwatch" \
+    (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" PICKWATCH_VOICE=0 \
+        "$@" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt") &
     pid=$!
     waitfor "the first picture" hastrace present 1

@@ -36,6 +36,10 @@ TEST(Settings, Defaults) {
     EXPECT_TRUE(got.journal);
     EXPECT_EQ(got.journalfile, "");
     EXPECT_EQ(got.messagebox, box::noterminal);
+    EXPECT_TRUE(got.voice);  // on, unless it was asked for, a build without an engine says nothing
+    EXPECT_FALSE(got.voiceasked);
+    EXPECT_EQ(got.voicename, "");
+    EXPECT_EQ(got.voicepace, 100);
     // An empty value is the same as none.
     got = readwith({{"PICKWATCH_SCALE", ""}, {"PICKWATCH_VOLUME", ""}, {"PICKWATCH_ASPECT", ""}});
     EXPECT_EQ(got.scale, 0);
@@ -66,6 +70,16 @@ TEST(Settings, AllowedValues) {
     EXPECT_TRUE(readwith({{"PICKWATCH_MIRROR_CODE", "1"}}).mirrorcode);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "0"}}).messagebox, box::never);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "1"}}).messagebox, box::always);
+    for (auto [value, on] : {std::pair{"0", false}, std::pair{"1", true}}) {
+        got = readwith({{"PICKWATCH_VOICE", value}});
+        EXPECT_EQ(got.voice, on) << value;
+        EXPECT_EQ(got.voiceasked, on) << value;
+    }
+    // Any voice name is taken: one the engine lacks is said when it starts.
+    got = readwith({{"PICKWATCH_VOICE_NAME", "rms"}, {"PICKWATCH_VOICE_RATE", "50"}});
+    EXPECT_EQ(got.voicename, "rms");
+    EXPECT_EQ(got.voicepace, 50);
+    EXPECT_EQ(readwith({{"PICKWATCH_VOICE_RATE", "200"}}).voicepace, 200);
     got = readwith({{"PICKWATCH_WINDOWED", "0"}, {"PICKWATCH_SCALE", "1"}, {"PICKWATCH_VOLUME", "100"},
                     {"PICKWATCH_DISPLAY", "0"}, {"PICKWATCH_ASPECT", "1"}, {"PICKWATCH_MARGIN", "0"}});
     EXPECT_FALSE(got.windowed);
@@ -172,6 +186,10 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_MIRROR_PROXY", "127.0.0.1, draft.example.org", "the proxy's address"},
         {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,draft.example.org/view", "the proxy's address"},
         {"PICKWATCH_JOURNAL", "/media/usb/", "use 0 \\(no journal\\), 1 \\(the state folder\\) or a file name"},
+        {"PICKWATCH_VOICE", "on", "use 0 or 1"},
+        {"PICKWATCH_VOICE_RATE", "49", "from 50 to 200 \\(percent of the voice's own pace\\)"},
+        {"PICKWATCH_VOICE_RATE", "201", "from 50 to 200"},
+        {"PICKWATCH_VOICE_RATE", "fast", "from 50 to 200"},
     };
     for (const auto& c : cases) {
         std::string message = std::string("pickwatch: ") + c.name + "=\".*\" is not allowed: .*" + c.says;

@@ -11,6 +11,10 @@
 // held each for its length: never shorter, and late only by what a busy
 // machine makes a wait late (the program's fault would be far beyond that: a
 // wait to the next second, or in coarse steps).
+// With the announcer on, the trace's "voice start"/"voice end" lines give
+// the announcements, which the run lets end before the clock starts: every
+// sound found before the last 42 is the voice, which must fill a good part
+// of those windows (speech has its pauses: 60 %), and the 42 are checked as ever.
 // Prints every tone it finds; exits 1 with the reason when the sound is wrong.
 #include <algorithm>
 #include <cmath>
@@ -45,6 +49,22 @@ struct call {
     unsigned hz;   // 0 for nosound
     double moved;  // seconds the audio thread placed it later than its time
 };
+
+// The announcements' windows in the trace, in seconds of the program's clock.
+static std::vector<std::pair<double, double>> voicewindows(const char* path) {
+    std::ifstream trace(path);
+    std::vector<std::pair<double, double>> windows;
+    std::string line;
+    while (std::getline(trace, line)) {
+        std::istringstream words(line);
+        double time;
+        std::string event, what;
+        if (!(words >> time >> event >> what) || event != "voice") continue;
+        if (what == "start") windows.push_back({time, time});
+        if (what == "end" && !windows.empty()) windows.back().second = time;
+    }
+    return windows;
+}
 
 static std::vector<call> speakercalls(const char* path) {
     std::ifstream trace(path);
@@ -117,6 +137,31 @@ int main(int argc, char** argv) {
         std::printf("%9.4f s  %7.1f ms ", tone.start, tone.length * 1000);
         for (const auto& part : tone.parts) std::printf(" [%.1f Hz %.1f ms]", part.hz, part.length * 1000);
         std::printf("\n");
+    }
+    std::vector<std::pair<double, double>> voices = voicewindows(argv[3]);
+    if (!voices.empty() && tones.size() > 42) {
+        // Speech is heard in 20 ms pieces of some loudness (a hundredth of
+        // full scale), before the first tone.
+        double said = 0, heard = 0;
+        for (auto [start, end] : voices) said += end - start;
+        const size_t piece = size_t(rate / 50);
+        size_t first = size_t(tones[tones.size() - 42].start * rate);
+        for (size_t at = 0; at + piece <= first; at += piece) {
+            double energy = 0;
+            for (size_t i = at; i < at + piece; i++) energy += double(samples[i]) * samples[i];
+            if (std::sqrt(energy / double(piece)) > 328) heard += 0.02;
+        }
+        // The voice is louder than the tones: their level is measured after it.
+        size_t from = first;
+        loudest = 0;
+        for (size_t i = from; i < samples.size(); i++) loudest = std::max(loudest, std::abs(int(samples[i])));
+        tones = findtones(samples, rate, int(loudest / 2.2));
+        std::printf("the tones' loudest %d\n", loudest);
+        std::printf("the announcements: %zu, %.2f s in the trace, %.2f s of sound heard in them\n", voices.size(), said, heard);
+        if (heard < 0.6 * said) fault("the announcements are hardly heard");
+        if (tones.size() >= 42) tones.erase(tones.begin(), tones.end() - 42);
+    } else if (!voices.empty()) {
+        fault("the announcements were not heard");
     }
     if (tones.size() != 42) {
         fault("found " + std::to_string(tones.size()) + " tones, not 42 (chime, 40 beeps, time-out)");

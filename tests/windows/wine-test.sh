@@ -3,12 +3,14 @@
 #  - each .exe needs only DLLs that every Windows has;
 #  - the program's tests (core_program_tests of the Linux build) and the
 #    soak pass when they drive pickwatch-sim.exe instead of pickwatch-sim;
+#  - the announcer's tests (voice_program_tests) pass with pickwatch-sim.exe,
+#    and its announcements are the Linux simulator's, sample for sample;
 #  - pkwtool.exe writes the same files, byte for byte, as pkwtool;
 #  - pickwatch.exe in a window shows the simulator's screen after the same
 #    keys, and ends with the same farewell and exit code (window-test.sh).
 #   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
 # WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
-# zip); LINUX-BUILD is a build of this machine with core_program_tests,
+# zip); LINUX-BUILD is a build of this machine with core_program_tests, voice_program_tests,
 # pickwatch-soak, pickwatch-sim, pkwtool, pickwatch-fixtures and mirror-probe. The Wine prefix is made in
 # WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
@@ -80,6 +82,25 @@ export PICKWATCH_SIM_EXE="$winbuild/pickwatch-sim.exe"
     { tail -n 20 "$work/endings.log" >&2; fail "an ending of pickwatch-sim.exe is not silent"; }
 echo "pickwatch-sim.exe passes soak seeds 1-20 and the endings check"
 
+# ---------------------------------------------------------------- the announcer
+
+PICKWATCH_SIM="$here/wine-sim.sh" "$linuxbuild/voice_program_tests" >"$work/voice.log" 2>&1 ||
+    { grep -E '^\[  FAILED  \]|Failure|Expected|Which is' "$work/voice.log" | head -n 20 >&2
+      fail "the announcer's tests fail with pickwatch-sim.exe (log: $work/voice.log)"; }
+# The same rehearsal on both: Flite's arithmetic and, on Windows, glibc's
+# noise generator (src/voice/noise_windows.cpp) give the same samples.
+for side in linux windows; do
+    rm -rf "$work/$side" && mkdir -p "$work/$side" && cp "$linuxbuild/share/pickwatch"/* "$work/$side/"
+    if [ $side = linux ]; then sim=("$linuxbuild/pickwatch-sim"); else sim=("$here/wine-sim.sh"); fi
+    (cd "$work/$side" && "${sim[@]}" --voice --keys "x +8 enter +3 enter +7 b +8 esc x" --wav voice.wav \
+        --trace voice.trace >/dev/null 2>voice.err) || fail "pickwatch-sim --voice failed on $side: $(cat "$work/$side/voice.err")"
+done
+[ "$(grep ' voice ' "$work/linux/voice.trace")" = "$(grep ' voice ' "$work/windows/voice.trace")" ] ||
+    fail "the announcements start and end at other times on Windows: $(diff <(grep ' voice ' "$work/linux/voice.trace") \
+        <(grep ' voice ' "$work/windows/voice.trace") | head -n 4)"
+cmp -s "$work/linux/voice.wav" "$work/windows/voice.wav" || fail "pickwatch-sim.exe --voice writes another sound file"
+echo "the announcer's tests pass with pickwatch-sim.exe, and its announcements are Linux's, byte for byte"
+
 # ---------------------------------------------------------------- pkwtool
 
 # Runs pkwtool commands in WORKDIR/linux and WORKDIR/windows, each a copy of
@@ -118,7 +139,8 @@ samefiles "$here/../../examples/teams.txt" "league names 90 -o NEW.PKW" "league 
 samefiles "$work/teams.txt" "league names 90 -o NEW.PKW" "league names 0"
 samefiles $none "league order 12 15 trr 2.3=7 -o NEW.PKW" "league order 3 2 linear" "league order 3 2 sideways"
 samefiles $none "league check" "league check nowhere" "pictures export NAMES.PKW x"
-echo "pkwtool.exe writes the same pictures, PNGs and league files as pkwtool"
+samefiles $none "league voice spoken" "league voice slow --rate 70 --voice rms" "league voice spoken"
+echo "pkwtool.exe writes the same pictures, PNGs, league files and announcements as pkwtool"
 
 # ---------------------------------------------------------------- pickwatch.exe
 

@@ -69,3 +69,4 @@ int64_t host::momenttime() { return 0; }
 std::string host::timetext(int64_t) { return ""; }
 void host::say(const char*, ...) {}
 void host::trace(const char*, ...) {}
+void host::tracesound(double, const char*, ...) {}

@@ -35,6 +35,7 @@ void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // that the log gives the time the sound was placed by, not a moment later).
 void traceat(double time, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void vtrace(const char* format, va_list arguments);
+void vtraceat(double time, const char* format, va_list arguments);
 void closetrace();
 
 // ---------------------------------------------------------------- events
@@ -62,6 +63,7 @@ void closewindow();
 // missing card can take a tenth of a second to answer), so that the first
 // frame never waits for it: openaudio makes the thread, startaudio, called at
 // every present, lets it open the card after the first.
+inline constexpr int audiorate = 48000;  // asked of the sound card
 void openaudio();
 void startaudio();
 // Until the sound card is open or given up, once it is being opened (stderr

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <deque>
 
+#include "feed/feed.h"
 #include "pc/keyboard.h"
 #include "platform/sdl/backend.h"
 #include "platform/sdl/keymap.h"
@@ -60,6 +61,7 @@ static void taketext(const char* text) {
 // ---------------------------------------------------------------- events
 
 // The keys the back end handles itself, as it does Alt+Enter; never passed on.
+// Alt+V reaches the announcer through the feed.
 static bool backendkey(const SDL_KeyboardEvent& key) {
     SDL_Keycode code = key.keysym.sym;
     uint16_t modifiers = key.keysym.mod;
@@ -70,6 +72,10 @@ static bool backendkey(const SDL_KeyboardEvent& key) {
         return true;
     case sdlkeys::action::mute:
         if (!key.repeat) togglemute();
+        awaittext(true);
+        return true;
+    case sdlkeys::action::voice:
+        if (!key.repeat) feed::togglevoice();
         awaittext(true);
         return true;
     case sdlkeys::action::louder: changevolume(+sdlkeys::volumestep); return true;

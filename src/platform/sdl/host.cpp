@@ -35,3 +35,10 @@ void host::trace(const char* format, ...) {
     sdlback::vtrace(format, arguments);
     va_end(arguments);
 }
+
+void host::tracesound(double time, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    sdlback::vtraceat(time, format, arguments);
+    va_end(arguments);
+}

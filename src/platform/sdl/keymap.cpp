@@ -76,6 +76,7 @@ action backendaction(SDL_Keycode key, uint16_t modifiers) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return action::fullscreen;
     case SDLK_m: return action::mute;
+    case SDLK_v: return action::voice;
     case SDLK_UP: return action::louder;
     case SDLK_DOWN: return action::softer;
     default: return action::none;

@@ -37,6 +37,7 @@ enum class action {
     mute,        // Alt+M: the sound off or on again
     louder,      // Alt+Up: the volume up a step
     softer,      // Alt+Down: the volume down a step
+    voice,       // Alt+V: the announcer off or on again
 };
 inline constexpr int volumestep = 10;
 action backendaction(SDL_Keycode key, uint16_t modifiers);

@@ -96,7 +96,8 @@ void complain(const char* format, ...) {
 // ---------------------------------------------------------------- the feed
 
 // The listeners of a real night: the journal in the state folder unless the
-// settings name a file or none, written durably, and the live view when asked.
+// settings name a file or none, written durably, the live view when asked,
+// and the announcer unless it is turned off, its next pick made ahead.
 static feed::settings feedsettings(const sdlsettings::settings& chosen) {
     feed::settings listeners;
     listeners.journal = !chosen.journal             ? feed::journalplace::none
@@ -108,6 +109,12 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
     listeners.liveaddress = chosen.mirroraddress;
     listeners.liveproxy = chosen.mirrorproxy;
     listeners.livenames = chosen.mirrornames;
+    listeners.voice = chosen.voice;
+    listeners.voiceasked = chosen.voiceasked;
+    listeners.voicename = chosen.voicename;
+    listeners.voicepace = chosen.voicepace;
+    listeners.voicerate = audiorate;
+    listeners.voiceahead = true;
     return listeners;
 }
 

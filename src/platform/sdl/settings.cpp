@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "feed/feed.h"
 #include "platform/sdl/geometry.h"
 
 namespace sdlsettings {
@@ -191,6 +192,17 @@ static constexpr std::array allrules = {
     rule{"PICKWATCH_MIRROR_CODE", "0: no QR code of the live view's address beside the picture", "1",
          [](const char* value, settings& chosen) { chosen.mirrorcode = flag("PICKWATCH_MIRROR_CODE", value); }},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
+    rule{"PICKWATCH_VOICE", "0: no announcer; 1: the announcer (a build without a speech engine says so)", "1",
+         [](const char* value, settings& chosen) { chosen.voice = chosen.voiceasked = flag("PICKWATCH_VOICE", value); }},
+    // A voice the engine does not have is said when the engine starts, in a
+    // line of its own: the draft then runs with its tones only.
+    rule{"PICKWATCH_VOICE_NAME", "the speech engine's voice (slt, rms)", "slt",
+         [](const char* value, settings& chosen) { chosen.voicename = value; }},
+    rule{"PICKWATCH_VOICE_RATE", "50-200: the announcer's pace in percent of the voice's own", "100",
+         [](const char* value, settings& chosen) {
+             chosen.voicepace = wholenumber("PICKWATCH_VOICE_RATE", value, feed::slowestvoicepace, feed::fastestvoicepace,
+                                            "use a whole number from 50 to 200 (percent of the voice's own pace)");
+         }},
     rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
          readmessagebox},
 };

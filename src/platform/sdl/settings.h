@@ -26,6 +26,10 @@ struct settings {
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always
+    bool voice = true;       // PICKWATCH_VOICE=0: no announcer
+    bool voiceasked = false; // PICKWATCH_VOICE=1: asked for, so a build without an engine says so
+    std::string voicename;   // PICKWATCH_VOICE_NAME: the speech engine's voice; empty = its default
+    int voicepace = 100;     // PICKWATCH_VOICE_RATE: percent of the voice's own pace
 };
 
 inline constexpr int maxscale = 16;

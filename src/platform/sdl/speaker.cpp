@@ -1,8 +1,9 @@
 // The PC speaker through SDL audio. The program's sound and nosound calls
 // are stamped with the time they were made; the audio thread places them in
 // the sample stream at the same distances, so a 50 ms beep lasts 50 ms
-// whatever the size of the audio buffers. Without an audio device the
-// program runs silently.
+// whatever the size of the audio buffers. The announcer's voice is mixed in
+// under the tones (through the feed), lowered wherever a tone sounds and at
+// the same volume. Without an audio device the program runs silently.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/sdl/backend.h"
 #include "feed/feed.h"
@@ -44,8 +46,19 @@ static bool muted;          // under lock
 
 // ---------------------------------------------------------------- audio thread
 
+// The voice's peak at the volume: one and a half times the tones'.
+static double voicepeak() { return muted ? 0 : 32767.0 * 0.4 * volume / 100 * feed::voicepeakpertone; }
+
+static std::vector<uint8_t> sounding;  // audio thread only: where the buffer's tone sounds
+
+// Renders up to sample upto of the buffer, noting where the tone sounds.
+static void renderupto(int16_t* out, int64_t from, int64_t upto) {
+    sdltone::render(audio.tone, {out + from, size_t(upto - from)}, {sounding.data() + from, size_t(upto - from)});
+}
+
 static void fill(void*, Uint8* stream, int bytes) {
     std::lock_guard hold(audiolock);
+    sounding.resize(size_t(bytes / 2));
     int16_t* out = reinterpret_cast<int16_t*>(stream);
     int64_t samples = bytes / 2, done = 0;
     double now = elapsed();
@@ -68,13 +81,14 @@ static void fill(void*, Uint8* stream, int bytes) {
         }
         if (next.position >= audio.written + samples) break;  // in a later buffer
         int64_t upto = std::max(next.position - audio.written, done);
-        sdltone::render(audio.tone, {out + done, size_t(upto - done)});
+        renderupto(out, done, upto);
         done = upto;
         sdltone::settone(audio.tone, next.hz);
         audio.first = (audio.first + 1) % audio.queue.size();
         audio.count--;
     }
-    sdltone::render(audio.tone, {out + done, size_t(samples - done)});
+    renderupto(out, done, samples);
+    feed::mixvoice({out, size_t(samples)}, audio.rate, now, sounding, voicepeak());
     audio.written += samples;
 }
 
@@ -92,7 +106,7 @@ static void opendevice() {
     quietstderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
     SDL_AudioSpec want{}, have{};
-    want.freq = 48000;
+    want.freq = audiorate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = buffersamples;
@@ -160,13 +174,22 @@ void startaudio() {
     told = true;
 }
 
+// Any thread may ask (the services say things from theirs): the opener is
+// joined once.
+static std::mutex openerjoin;
+
+static void joinopener() {
+    std::lock_guard hold(openerjoin);
+    if (opener.joinable()) opener.join();
+}
+
 void waitforaudio() {
     bool started;
     {
         std::lock_guard hold(openerlock);
         started = openerstate == opening::started;
     }
-    if (started && opener.joinable()) opener.join();
+    if (started) joinopener();
 }
 
 // Closing the device drops what it still holds, so a tone that sounds at the
@@ -212,8 +235,13 @@ static SDL_AudioDeviceID opendeviceid() {
     return audio.device;
 }
 
+static void wakeaudio();
+
+// The voice keeps the audio thread running while it plays or waits to start.
 void restaudio() {
-    if (held || lasthz != 0 || elapsed() - lastchange < holdafter) return;
+    bool voice = feed::voicebusy();
+    if (held && voice) wakeaudio();
+    if (held || voice || lasthz != 0 || elapsed() - lastchange < holdafter) return;
     SDL_AudioDeviceID device = opendeviceid();
     if (!device) return;
     SDL_LockAudioDevice(device);
@@ -234,7 +262,7 @@ static void wakeaudio() {
 
 void closeaudio() {
     tellopener(opening::cancelled);
-    if (opener.joinable()) opener.join();
+    joinopener();
     if (!audio.device) return;
     wakeaudio();
     fadeout();

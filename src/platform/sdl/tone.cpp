@@ -53,13 +53,15 @@ static void movepeak(generator& tone) {
                                             : std::max(tone.wantedpeak, tone.peak - most);
 }
 
-void render(generator& tone, std::span<int16_t> out) {
-    for (int16_t& sample : out) {
+void render(generator& tone, std::span<int16_t> out, std::span<uint8_t> sounding) {
+    for (size_t i = 0; i < out.size(); i++) {
+        int16_t& sample = out[i];
         movepeak(tone);
         if (tone.hz) tone.sounding = tone.hz;
         double target = tone.hz ? 1 : 0;
         if (tone.gain < target) tone.gain = std::min(target, tone.gain + tone.step);
         if (tone.gain > target) tone.gain = std::max(target, tone.gain - tone.step);
+        if (i < sounding.size()) sounding[i] = tone.gain > 0;
         if (tone.gain == 0) {
             sample = 0;
             tone.phase = 0;  // each tone starts at the same point of its wave

@@ -28,7 +28,9 @@ void settone(generator& tone, unsigned hz);
 // A new volume, 0 to 100; a tone that sounds moves to it over a fade's time,
 // without a click.
 void setvolume(generator& tone, int volume);
-void render(generator& tone, std::span<int16_t> out);
+// sounding, when given, gets for each sample whether the tone is heard there
+// (fades included): the announcer's voice is lowered there.
+void render(generator& tone, std::span<int16_t> out, std::span<uint8_t> sounding = {});
 
 // The value at phase (0 to 1) of a square wave of hz made only of the odd
 // harmonics below half the sample rate, between about -1 and 1.

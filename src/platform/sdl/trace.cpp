@@ -81,6 +81,11 @@ void vtrace(const char* format, va_list arguments) {
     if (tracefile) writeline(elapsed(), format, arguments);
 }
 
+void vtraceat(double time, const char* format, va_list arguments) {
+    std::lock_guard hold(tracelock);
+    if (tracefile) writeline(time, format, arguments);
+}
+
 void traceat(double time, const char* format, ...) {
     std::lock_guard hold(tracelock);
     if (!tracefile) return;

@@ -1,6 +1,7 @@
 // What the services need of the simulated PC: its virtual clock and stderr.
 // The simulator's trace holds the PC's own events only, so the draft's
-// lines are not kept in it.
+// lines are not kept in it; the room's sound is, the announcer's voice too.
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -30,3 +31,11 @@ void host::say(const char* format, ...) {
 }
 
 void host::trace(const char*, ...) {}
+
+void host::tracesound(double time, const char* format, ...) {
+    if (!sim::tracefile) return;
+    va_list arguments;
+    va_start(arguments, format);
+    sim::vtraceat(int64_t(std::ceil(time * 1000 - 1e-6)), format, arguments);
+    va_end(arguments);
+}

@@ -20,6 +20,12 @@ static void startfeed() {
         listeners.journal = feed::journalplace::file;
         listeners.journalfile = options.journalpath;
     }
+    // --voice: the announcer speaks into the sound file and the trace, each
+    // announcement made at once when it is due.
+    listeners.voice = listeners.voiceasked = options.voice;
+    listeners.voicename = options.voicename;
+    listeners.voicepace = options.voicepace;
+    listeners.voicerate = samplerate;
     switch (feed::start(listeners)) {
     case journal::started::keeping: return;
     case journal::started::locked: std::exit(feed::leaguelockedexit);
@@ -35,6 +41,7 @@ int main(int argc, char** argv) {
     sim::idledeadline = sim::scriptend + sim::options.idle;
     if (sim::options.tracepath) sim::opentrace(sim::options.tracepath);
     sim::recordsound = sim::options.wavpath != nullptr;
+    sim::voice = sim::options.voice;
     sim::startfeed();
 
     int code = sim::run();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "feed/feed.h"
 #include "pc/graphics.h"
 #include "platform/sim/sim.h"
 
@@ -55,6 +56,15 @@ Options:
   --wav FILE.wav       write the speaker's sound over the whole run as
                        22050 Hz 16-bit mono PCM (cut at the 4 GB limit of a
                        WAV file, about 27 hours)
+  --voice              the announcer speaks, as pickwatch's does: when a pick
+                       comes on the clock it says the round, the pick, the
+                       team and the team on deck (the league's SPOKEN.TXT and
+                       VOICES folder give spoken names and recordings), into
+                       the --wav sound under the tones, with "voice start
+                       TEAM" and "voice end" in the trace. Without it the
+                       run is silent but for the speaker
+  --voice-name NAME    the speech engine's voice (slt, the default, or rms)
+  --voice-rate PERCENT the speaking pace, 50 to 200 percent of the voice's own
   --idle SECONDS       how long the run may go on after the script's last
                        word, in virtual seconds (default 600); a fraction is
                        allowed
@@ -107,6 +117,8 @@ Trace lines:
                               in 8 lower-case hex digits
     put X Y W H CRC skipped   a call that the drawing rule leaves undrawn
     sound HZ, nosound         the speaker on at HZ, and off
+    voice start TEAM          (--voice) the announcement of TEAM's pick begins
+    voice end                 (--voice) it has ended, or was cut
     key C                     a character the program read, in decimal
     exit CODE                 the program ended with CODE
 
@@ -196,6 +208,16 @@ static std::string readscript(const char* value) {
     return text;
 }
 
+static int parsepace(const char* value) {
+    int pace = 0;
+    const char* p = value;
+    for (; *p >= '0' && *p <= '9' && pace <= feed::fastestvoicepace; p++) pace = pace * 10 + (*p - '0');
+    if (*p || p == value || pace < feed::slowestvoicepace || pace > feed::fastestvoicepace)
+        usageerror("--voice-rate %s: not a whole number from %d to %d (percent of the voice's own pace)",
+                   quoted(value).c_str(), feed::slowestvoicepace, feed::fastestvoicepace);
+    return pace;
+}
+
 // ---------------------------------------------------------------- options
 
 static void setoption(std::string_view name, const char* value) {
@@ -221,11 +243,16 @@ static void setoption(std::string_view name, const char* value) {
         options.idle = *idle;
     } else if (name == "--adapter") {
         adapter = parseadapter(value);
+    } else if (name == "--voice-name") {
+        options.voicename = value;
+    } else if (name == "--voice-rate") {
+        options.voicepace = parsepace(value);
     }
 }
 
 static bool takesvalue(std::string_view name) {
-    for (std::string_view option : {"--keys", "--start", "--screenshot", "--trace", "--journal", "--wav", "--idle", "--adapter"})
+    for (std::string_view option : {"--keys", "--start", "--screenshot", "--trace", "--journal", "--wav", "--idle",
+                                    "--adapter", "--voice-name", "--voice-rate"})
         if (name == option) return true;
     return false;
 }
@@ -245,6 +272,8 @@ void readcommandline(int argc, char** argv) {
         std::string_view name = arg.substr(0, equals);
         if (arg == "--no-graphics-mode") {
             graphicsmode = false;
+        } else if (arg == "--voice") {
+            options.voice = true;
         } else if (takesvalue(name)) {
             const char* value = nullptr;
             if (equals != arg.npos) value = argv[i] + equals + 1;

@@ -14,6 +14,9 @@ struct commandline {
     const char* wavpath = nullptr;
     std::string journalpath;         // --journal FILE; empty: no journal
     int64_t idle = 600 * 1000;       // milliseconds after the script's end
+    bool voice = false;              // --voice: the announcer speaks
+    std::string voicename;           // --voice-name NAME
+    int voicepace = 100;             // --voice-rate PERCENT
 };
 extern commandline options;
 

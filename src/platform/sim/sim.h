@@ -2,6 +2,7 @@
 // keyboard fed from a script, a recorded speaker and the shared virtual
 // screen. Everything here is plain global state of one run.
 #pragma once
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -92,15 +93,20 @@ extern std::FILE* tracefile;  // null when no trace is kept
 void opentrace(const char* path);
 // One trace line: the virtual time with three decimals, then the text.
 void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same, stamped with a time of its own (milliseconds).
+void vtraceat(int64_t time, const char* format, va_list arguments);
 void closetrace();
 
 // ---------------------------------------------------------------- speaker (speaker.cpp, wav.cpp)
+
+inline constexpr uint32_t samplerate = 22050;  // of the sound file
 
 struct tone {
     int64_t time;
     uint32_t hz;  // 0 while the speaker is off
 };
 extern bool recordsound;
+extern bool voice;  // --voice: the announcer's voice is mixed into the sound file
 extern std::vector<tone> tones;
 void writewav(const char* path);
 

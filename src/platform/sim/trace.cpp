@@ -21,13 +21,17 @@ void opentrace(const char* path) {
     if (!tracefile) tracefailed(std::strerror(errno));
 }
 
+void vtraceat(int64_t time, const char* format, va_list arguments) {
+    std::fprintf(tracefile, "%lld.%03lld ", (long long)(time / 1000), (long long)(time % 1000));
+    std::vfprintf(tracefile, format, arguments);
+    std::fputc('\n', tracefile);
+}
+
 void trace(const char* format, ...) {
-    std::fprintf(tracefile, "%lld.%03lld ", (long long)(now / 1000), (long long)(now % 1000));
     va_list args;
     va_start(args, format);
-    std::vfprintf(tracefile, format, args);
+    vtraceat(now, format, args);
     va_end(args);
-    std::fputc('\n', tracefile);
 }
 
 void closetrace() {

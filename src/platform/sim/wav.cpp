@@ -4,11 +4,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "feed/feed.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
 
-static constexpr uint32_t samplerate = 22050;
+bool voice = false;
+
 static constexpr int16_t amplitude = 6000;
 static constexpr uint32_t headerbytes = 44;
 // A WAV file counts its bytes in 32 bits: the RIFF size (36 + data bytes)
@@ -65,12 +67,23 @@ struct squarewave {
     uint64_t written = 0;
     uint64_t phase = 0;  // in 1/samplerate of a cycle
     int16_t buffer[4096];
+    uint8_t sounding[4096];  // a tone sounds at the sample
     size_t used = 0;
+    uint64_t flushed = 0;    // samples in the file so far
 };
 }  // namespace
 
+// The announcer's voice, with --voice, at one and a half times the tones' peak.
+static void addvoice(squarewave& wave) {
+    double time = double(starttime) / 1000 + double(wave.flushed) / samplerate;
+    feed::mixvoice({wave.buffer, wave.used}, samplerate, time, {wave.sounding, wave.used},
+                   amplitude * feed::voicepeakpertone);
+}
+
 static void flushsamples(squarewave& wave) {
+    if (voice) addvoice(wave);
     std::fwrite(wave.buffer, sizeof(int16_t), wave.used, wave.file);
+    wave.flushed += wave.used;
     wave.used = 0;
 }
 
@@ -83,6 +96,7 @@ static void tonesuntil(squarewave& wave, uint32_t hz, uint64_t end) {
             wave.phase = (wave.phase + hz) % samplerate;
             value = wave.phase < samplerate / 2 ? amplitude : int16_t(-amplitude);
         }
+        wave.sounding[wave.used] = hz != 0;
         wave.buffer[wave.used++] = value;  // little-endian host: the file's byte order
         if (wave.used == std::size(wave.buffer)) flushsamples(wave);
     }

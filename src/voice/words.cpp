@@ -1,0 +1,67 @@
+// What the announcer says, in words: numbers spelled out, so that every
+// engine says "round twelve" and none "round one two".
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "voice/voice.h"
+
+namespace voice {
+
+static constexpr std::array<const char*, 20> ones = {
+    "zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+    "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
+static constexpr std::array<const char*, 10> tens = {
+    "", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+static std::string belowthousand(int32_t number) {
+    std::string words;
+    if (number >= 100) {
+        words = std::string(ones[size_t(number / 100)]) + " hundred";
+        number %= 100;
+        if (number == 0) return words;
+        words += " ";
+    }
+    if (number < 20) return words + ones[size_t(number)];
+    words += tens[size_t(number / 10)];
+    if (number % 10) words += std::string(" ") + ones[size_t(number % 10)];
+    return words;
+}
+
+std::string numberwords(int32_t number) {
+    if (number < 0) return "minus " + numberwords(number == INT32_MIN ? INT32_MAX : -number);
+    if (number < 1000) return belowthousand(number);
+    std::string words = numberwords(number / 1000) + " thousand";
+    if (number % 1000) words += " " + belowthousand(number % 1000);
+    return words;
+}
+
+static std::string capitalised(std::string words) {
+    if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = char(words[0] - 'a' + 'A');
+    return words;
+}
+
+std::string pickwords(int32_t round, int32_t inround) {
+    return "Round " + numberwords(round) + ", pick " + numberwords(inround) + ".";
+}
+
+std::string onclockwords(const std::string& name) { return "On the clock: " + name + "."; }
+
+std::string ondeckwords(const std::string& name) { return "On deck: " + name + "."; }
+
+// The rows are centred with spaces in 13 cells; the words are what is left.
+std::string boardname(const char* teamtext) {
+    std::string joined;
+    for (int row = 0; row < 2; row++) {
+        const char* cells = teamtext + 14 * row;
+        size_t length = strnlen(cells, 13);
+        std::string text(cells, length);
+        size_t first = text.find_first_not_of(' ');
+        if (first == std::string::npos) continue;
+        text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+        joined += (joined.empty() ? "" : " ") + text;
+    }
+    return capitalised(joined);
+}
+
+}  // namespace voice
