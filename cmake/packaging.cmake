@@ -81,9 +81,8 @@ install(FILES ${changelog} ${packaging}/debian/copyright DESTINATION ${CMAKE_INS
 # The user's guide: the README with the reference and the pictures it shows,
 # laid out as in the source, so that its links hold.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-file(GLOB guidepictures ${PROJECT_SOURCE_DIR}/docs/*.png)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/reference.md ${PROJECT_SOURCE_DIR}/docs/architecture.md ${guidepictures}
-  DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB guidepages ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${guidepages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 add_custom_target(packaging-files ALL DEPENDS ${icons} ${compressed} ${changelog})
 
 # ---------------------------------------------------------------- the Debian package
