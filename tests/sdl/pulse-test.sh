@@ -22,9 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 startpulse || fail "no PulseAudio server"
-parec --device=pickwatch.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
-    --raw >"$work/sound.raw" 2>"$work/parec.txt" &
-recorder=$!
+startrecording
 startload "$(nproc)" 90
 
 startprogram SDL_AUDIODRIVER=pulseaudio PICKWATCH_VOLUME=100 PICKWATCH_WINDOWED=1 PICKWATCH_SCALE=1

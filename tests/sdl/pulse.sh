@@ -38,6 +38,14 @@ stoppulse() {
     pulsepid=""
 }
 
+# Records the null sink's monitor (48 kHz, 16-bit mono) into $work/sound.raw
+# from now on; recorder is the recording's process.
+startrecording() {
+    parec --device=pickwatch.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
+        --raw >"$work/sound.raw" 2>"$work/parec.txt" &
+    recorder=$!
+}
+
 # A busy machine for a while: COUNT processes that spin, each ending by
 # itself after SECONDS at the latest. Sets loadpids; stopload ends them.
 startload() {

@@ -23,9 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 startpulse || fail "no PulseAudio server"
-parec --device=pickwatch.monitor --format=s16le --rate=48000 --channels=1 --latency-msec=20 \
-    --raw >"$work/sound.raw" 2>"$work/parec.txt" &
-recorder=$!
+startrecording
 
 voices() { grep -cE " voice (start|end)" "$work/trace.log"; }
 hasvoice() { [ "$(grep -c " voice $1" "$work/trace.log")" -ge "$2" ]; }
