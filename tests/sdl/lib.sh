@@ -67,6 +67,7 @@ startprogram() {
 # Starts the program as startprogram does, but with the state folder of the
 # run before it (for the tests of the journal).
 startkept() {
+    rm -f "$work/trace.log"  # the last run's: its lines must not count as this one's
     (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_TRACE="$work/trace.log" PICKWATCH_VOICE=0 \
         "$@" "$pickwatch" \
         >"$work/out.txt" 2>"$work/err.txt") &
