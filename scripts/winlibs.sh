@@ -115,6 +115,8 @@ buildmhd() {
 buildqrencode() {
     cmakelib "$qrsrc" "$work/build-qrencode" "$1" -DBUILD_SHARED_LIBS=OFF -DWITH_TOOLS=NO -DWITH_TESTS=NO
     [ -f "$prefix/lib/pkgconfig/libqrencode.pc" ]
+}
+
 # The announcer's speech engine: its library, the US English language and
 # lexicon, and the two voices the program offers (slt, rms), no audio of its
 # own (the program plays the samples), and none of its programs or papers.
