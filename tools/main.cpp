@@ -26,6 +26,8 @@ constexpr const char* overview =
     "                                    write ROUNDS.PKW: linear, snake or trr order\n"
     "  league voice OUTDIR [--league DIR] [--voice NAME] [--rate PERCENT]\n"
     "                                    each team's announcement as OUTDIR/N.WAV\n"
+    "  draft report [DIR] [--journal FILE] [--csv]\n"
+    "                                    the night's record: who took how long\n"
     "\n"
     "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
     "stderr and exit code 1. A command line that cannot be run: exit code 2.\n"
@@ -145,6 +147,19 @@ const command commands[] = {
      "holds is refused. A traded pick's line notes the team it first belonged to\n"
      "(\"7 traded from team 4\"; Pickwatch reads only the number). The file goes to\n"
      "stdout (or with -o -), or to FILE.\n"},
+    {"draft", "report", tool::draftreport, false,
+     "usage: pkwtool draft report [DIR] [--journal FILE] [--csv]\n"
+     "\n"
+     "The night's record from the league's journal: the one pickwatch keeps for the\n"
+     "league folder DIR (default: the current one) in the state folder, or FILE\n"
+     "(a journal set aside with N, FILE.1, ..., reports an earlier draft). For each\n"
+     "stay of a pick on the clock: round, pick, team, the time the clock ran, the\n"
+     "time it stood, how it ended (Enter, time-out, B, Esc) and the time of day it\n"
+     "ended; a pick brought back with B shows each visit. Then each team's picks,\n"
+     "total, average and longest time and time-outs, and the draft's whole time and\n"
+     "pauses. A crash and resume leave no gap: the time the program did not run is\n"
+     "left out. The league's files give the teams and must be the journal's league.\n"
+     "--csv writes the picks as CSV (RFC 4180, a header row) for a spreadsheet.\n"},
 };
 
 // ---------------------------------------------------------------- dispatch

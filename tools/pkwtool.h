@@ -12,9 +12,23 @@
 #include <vector>
 
 #include "formats/pictures.h"
-#include "formats/pictures.h"
+#include "journal/journal.h"
 
 namespace tool {
+
+// ---------------------------------------------------------------- the night's record (draftreport.cpp)
+
+// What the report needs of a league: its shape, order and team names.
+struct reportleague {
+    int16_t numteams = 0;
+    int32_t numrounds = 0, timerseconds = 0;
+    std::vector<int16_t> pickorder;
+    std::vector<std::string> names;  // team 1 first
+};
+// The report of a journal's bytes: the table, or with csv the picks as CSV;
+// "" and problem set when the bytes hold no draft of this league.
+std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem);
+void draftreport(const std::vector<std::string>& args);
 
 // ---------------------------------------------------------------- ending
 

@@ -78,6 +78,7 @@ struct scan {
     uint64_t whole;
     bool tail;
     uint64_t index = 0;
+    std::vector<stamped>* kept = nullptr;  // every sound record, when asked for
 };
 }  // namespace
 
@@ -107,6 +108,7 @@ static bool take(scan& s, const uint8_t* r) {
     }
     found.last = momentof(r, s.league);
     found.lastat = int64_t(get64(r + 8));
+    if (s.kept) s.kept->push_back({*found.last, found.lastat});
     found.records++;
     found.keepbytes += recordbytes;
     return true;
@@ -117,6 +119,10 @@ static void finishreading(reading& found, const draft::league& league) {
 }
 
 reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
+    return readmoments(bytes, league, nullptr);
+}
+
+reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<stamped>* moments) {
     reading found;
     if (bytes.empty()) return found;
     if (bytes.size() > largestjournal) {
@@ -127,6 +133,7 @@ reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
     if (found.problem != fault::none) return found;
     found.keepbytes = headerbytes;
     scan s{league, found, (bytes.size() - headerbytes) / recordbytes, (bytes.size() - headerbytes) % recordbytes != 0};
+    s.kept = moments;
     for (uint64_t i = 0; i < s.whole; i++)
         if (!take(s, bytes.data() + headerbytes + i * recordbytes)) break;
     finishreading(found, league);

@@ -14,8 +14,7 @@
 
 #include "journal/format.h"
 #include "journal/journal.h"
-
-static const std::array<int16_t, 6> order = {1, 2, 3, 1, 2, 3};
+#include "soundjournal.h"
 
 static void require(bool holds, const char* rule) {
     if (holds) return;
@@ -51,24 +50,8 @@ static void check(std::span<const uint8_t> bytes, const draft::league& league) {
             "the kept part reads as the whole did");
 }
 
-// The same bytes with the league's pick order checksum in the header and
-// every checksum of the header and the whole records made right.
-static std::vector<uint8_t> madesound(std::span<const uint8_t> bytes, const draft::league& league) {
-    std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
-    if (fixed.size() < journal::headerbytes) return fixed;
-    journal::put32(&fixed[12], journal::pickorderchecksum(league.pickorder));
-    for (size_t at = 0; at + journal::recordbytes <= fixed.size();
-         at += at == 0 ? journal::headerbytes : journal::recordbytes)
-        journal::put32(&fixed[at + journal::checkedbytes], journal::checksum(&fixed[at], journal::checkedbytes));
-    return fixed;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    draft::league league;
-    league.numteams = 3;
-    league.numrounds = 2;
-    league.timerseconds = 30;
-    league.pickorder = order;
+    const draft::league league = seedleague();
     std::span<const uint8_t> bytes(data, size);
     check(bytes, league);
     check(madesound(bytes, league), league);

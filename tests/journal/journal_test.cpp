@@ -290,3 +290,58 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     EXPECT_TRUE(same(*again.last, moment(2, 30)));
     std::filesystem::remove_all(dir);
 }
+
+// ---------------------------------------------------------------- the night's record
+
+// The moments as the clock writes them, each at its time (ms), read back as
+// the night went: what each stretch between two moments counts as. The
+// journal ending with a pick on the clock leaves that stay open.
+TEST(JournalNight, EachStretchCountsAsTheClockStood) {
+    using journal::ending;
+    struct at {
+        draft::moment m;
+        int64_t ms;
+    };
+    struct nightcase {
+        const char* name;
+        std::vector<at> moments;
+        std::vector<std::pair<int64_t, int64_t>> visits;  // clock, paused ms
+        std::vector<ending> ends;
+        int64_t total, paused, gap;
+        bool fromstart;  // the first moment is the draft's first: nothing compacted away
+    } const cases[] = {
+        {"the last pick made: its end is Enter",
+         {{moment(5, 30), 0}, {moment(5, 30, true), 500}, {moment(5, 29, true), 1500},
+          {moment(6, 29, false, draft::phase::over, true), 1800}},
+         {{1300, 500}}, {ending::enter}, 1800, 500, 0, false},
+        {"a running clock silent for 5 s: a crash, left out; the resume goes on with the same stay",
+         {{moment(0, 30, true), 0}, {moment(0, 29, true), 1000}, {moment(0, 29), 6000}, {moment(0, 29, true), 7000},
+          {moment(1, 30), 7400}},
+         {{1400, 1000}, {0, 0}}, {ending::enter, ending::open}, 2400, 1000, 5000, false},
+        {"a wall clock stepped back counts no time",
+         {{moment(0, 30), 10000}, {moment(0, 30, true), 4000}, {moment(0, 29, true), 5000}},
+         {{1000, 0}}, {ending::open}, 1000, 0, 0, true},
+        {"Esc, then a resume an hour on: two stays, the hour left out",
+         {{moment(2, 12, true), 0}, {moment(2, 12, true, draft::phase::over), 300}, {moment(2, 12), 3600300},
+          {moment(0, 30), 3601300}},
+         {{300, 0}, {0, 1000}, {0, 0}}, {ending::esc, ending::back, ending::open}, 1300, 1000, 3600000, false},
+        {"a time-out: TIME'S UP counts in the whole only",
+         {{moment(1, 1, true), 0}, {moment(1, 0, true, draft::phase::timeout), 1000}, {moment(2, 30), 5000}},
+         {{1000, 0}, {0, 0}}, {ending::timeout, ending::open}, 5000, 0, 0, false},
+    };
+    for (const nightcase& c : cases) {
+        std::vector<journal::stamped> moments;
+        for (const at& a : c.moments) moments.push_back({a.m, a.ms});
+        journal::night n = journal::nightof(moments, league());
+        ASSERT_EQ(n.visits.size(), c.visits.size()) << c.name;
+        for (size_t i = 0; i < n.visits.size(); i++) {
+            EXPECT_EQ(n.visits[i].clockms, c.visits[i].first) << c.name << ", stay " << i;
+            EXPECT_EQ(n.visits[i].pausedms, c.visits[i].second) << c.name << ", stay " << i;
+            EXPECT_EQ(n.visits[i].end, c.ends[i]) << c.name << ", stay " << i;
+        }
+        EXPECT_EQ(n.totalms, c.total) << c.name;
+        EXPECT_EQ(n.pausedms, c.paused) << c.name;
+        EXPECT_EQ(n.gapms, c.gap) << c.name;
+        EXPECT_EQ(n.fromstart, c.fromstart) << c.name;
+    }
+}

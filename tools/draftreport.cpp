@@ -1,0 +1,279 @@
+// pkwtool draft report: the night's record from a league's journal, who
+// took how long, as a table or as CSV for a spreadsheet.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cstring>
+#include <filesystem>
+
+#include "formats/board.h"
+#include "formats/files.h"
+#include "formats/league.h"
+#include "formats/source.h"
+#include "tools/pkwtool.h"
+
+namespace tool {
+
+namespace {
+
+// ---------------------------------------------------------------- words for times
+
+int64_t wholeseconds(int64_t ms) { return (ms + 500) / 1000; }
+
+// A length of time: M:SS, or H:MM:SS from an hour.
+std::string duration(int64_t ms) {
+    int64_t s = wholeseconds(ms);
+    char text[32];
+    if (s >= 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", (long long)(s / 3600), (long long)(s / 60 % 60), (long long)(s % 60));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld", (long long)(s / 60), (long long)(s % 60));
+    return text;
+}
+
+// A moment's time of day. The simulator's virtual clock counts from
+// midnight; pickwatch's wall clock from 1970, shown in local time.
+std::string timeofday(int64_t at) {
+    constexpr int64_t day = 86400000;
+    int64_t s = 0;
+    if (at >= 0 && at < day) {
+        s = at / 1000;
+    } else {
+        std::time_t t = std::time_t(at / 1000);
+        const std::tm* local = std::localtime(&t);
+        if (!local) return "?";
+        s = local->tm_hour * 3600 + local->tm_min * 60 + local->tm_sec;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", (long long)(s / 3600), (long long)(s / 60 % 60), (long long)(s % 60));
+    return text;
+}
+
+// ---------------------------------------------------------------- the league
+
+// A team's name as the board shows it: its two rows, without their padding.
+std::string teamname(const formats::teamrecord& team) {
+    auto row = [&](size_t from) {
+        std::string text(team.text + from, strnlen(team.text + from, 13));
+        size_t first = text.find_first_not_of(' ');
+        size_t last = text.find_last_not_of(' ');
+        return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    };
+    std::string upper = row(0), lower = row(14);
+    return lower.empty() ? upper : upper.empty() ? lower : upper + " " + lower;
+}
+
+struct pickline {
+    int32_t round = 0, pick = 0;  // the pick in its round, from 1
+    int16_t team = 0;
+    std::string name;
+};
+
+pickline describepick(const reportleague& league, int16_t pick) {
+    pickline line;
+    int32_t teams = std::max<int32_t>(1, league.numteams);
+    line.round = pick / teams + 1;
+    line.pick = pick % teams + 1;
+    if (pick >= 0 && size_t(pick) < league.pickorder.size()) line.team = league.pickorder[size_t(pick)];
+    if (line.team >= 1 && size_t(line.team) <= league.names.size()) line.name = league.names[size_t(line.team - 1)];
+    return line;
+}
+
+// ---------------------------------------------------------------- CSV
+
+std::string csvfield(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    return quoted + "\"";
+}
+
+std::string csvtext(const journal::night& n, const reportleague& league) {
+    std::string text = "round,pick,team,name,clock_seconds,paused_seconds,ended,time_of_day\r\n";
+    for (const journal::visit& v : n.visits) {
+        pickline p = describepick(league, v.pick);
+        text += std::to_string(p.round) + "," + std::to_string(p.pick) + "," + std::to_string(p.team) + "," +
+                csvfield(p.name) + "," + std::to_string(wholeseconds(v.clockms)) + "," +
+                std::to_string(wholeseconds(v.pausedms)) + "," + journal::endingname(v.end) + "," +
+                timeofday(v.endedat) + "\r\n";
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------- the table
+
+std::string line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string line(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+struct teamtotal {
+    int picks = 0, timeouts = 0;
+    int64_t clockms = 0, longestms = 0;
+};
+
+// A pick's time is every visit's: one brought back with B and made again
+// is one pick, its time the sum of both stays.
+std::vector<teamtotal> teamtotals(const journal::night& n, const reportleague& league) {
+    std::vector<teamtotal> teams(league.names.size() + 1);
+    std::map<int16_t, int64_t> pickms;
+    std::map<int16_t, journal::ending> lastend;
+    for (const journal::visit& v : n.visits) {
+        pickms[v.pick] += v.clockms;
+        lastend[v.pick] = v.end;
+    }
+    for (const auto& [pick, ms] : pickms) {
+        pickline p = describepick(league, pick);
+        if (p.team < 1 || size_t(p.team) >= teams.size()) continue;
+        teamtotal& t = teams[size_t(p.team)];
+        journal::ending end = lastend[pick];
+        t.clockms += ms;
+        t.longestms = std::max(t.longestms, ms);
+        t.picks += end == journal::ending::enter || end == journal::ending::timeout;
+        t.timeouts += end == journal::ending::timeout;
+    }
+    return teams;
+}
+
+std::string teamtable(const journal::night& n, const reportleague& league) {
+    std::vector<teamtotal> teams = teamtotals(n, league);
+    std::string text = "\nTeam                            Picks   Total  Average  Longest  Time-outs\n";
+    for (size_t t = 1; t < teams.size(); t++) {
+        const teamtotal& total = teams[t];
+        std::string average = total.picks ? duration(total.clockms / total.picks) : "-";
+        text += line("%3zu %-28.28s %5d %7s %8s %8s %10d\n", t, league.names[t - 1].c_str(), total.picks,
+                     duration(total.clockms).c_str(), average.c_str(), duration(total.longestms).c_str(), total.timeouts);
+    }
+    return text;
+}
+
+std::string picktable(const journal::night& n, const reportleague& league) {
+    std::string text = "Round  Pick  Team                              On clock  Paused  Ended         At\n";
+    for (const journal::visit& v : n.visits) {
+        pickline p = describepick(league, v.pick);
+        text += line("%5d  %4d  %3d %-28.28s %9s %7s  %-12s  %s%s\n", p.round, p.pick, int(p.team), p.name.c_str(),
+                     duration(v.clockms).c_str(), duration(v.pausedms).c_str(), journal::endingname(v.end),
+                     timeofday(v.endedat).c_str(), v.partial ? "  (from the journal's first moment)" : "");
+    }
+    return text;
+}
+
+std::string tabletext(const journal::night& n, const reportleague& league) {
+    std::string text;
+    if (!n.fromstart) {
+        pickline first = describepick(league, n.visits.empty() ? 0 : n.visits.front().pick);
+        text += "The journal holds the night from " + timeofday(n.firstat) + " (round " + std::to_string(first.round) +
+                ", pick " + std::to_string(first.pick) +
+                "): it was compacted in a long draft, and what came before is not kept.\n\n";
+    }
+    text += picktable(n, league) + teamtable(n, league);
+    int64_t clockms = 0;
+    for (const journal::visit& v : n.visits) clockms += v.clockms;
+    text += "\nDraft: " + duration(n.totalms) + " in all, " + duration(clockms) + " on the running clock, " +
+            duration(n.pausedms) + " paused";
+    if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";
+    return text + ".\n";
+}
+
+// ---------------------------------------------------------------- reading
+
+// The league files as the program reads them, or the end with why not.
+reportleague readleague(const std::string& dir) {
+    auto open = [&](const char* name) {
+        std::string path = formats::findfile(joinpath(dir, name).c_str());
+        std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+        if (!file) fail(joinpath(dir, name) + ": cannot be opened; the report needs the league's files");
+        return file;
+    };
+    std::FILE* file = open(formats::filename::names);
+    formats::namesfile names = formats::readnames(formats::fromstdio(file), formats::reading::firstfault);
+    std::fclose(file);
+    auto refused = [&](const char* name) {
+        fail(joinpath(dir, name) + ": Pickwatch refuses it (pkwtool league check " + dir + " says why)");
+    };
+    if (!formats::accepted(names.findings)) refused(formats::filename::names);
+    file = open(formats::filename::rounds);
+    formats::roundsfile rounds = formats::readrounds(formats::fromstdio(file), names.numteams, formats::reading::firstfault);
+    std::fclose(file);
+    if (!formats::accepted(rounds.findings) || !rounds.complete) refused(formats::filename::rounds);
+    reportleague league;
+    league.numteams = names.numteams;
+    league.numrounds = rounds.numrounds;
+    league.timerseconds = names.timerseconds;
+    league.pickorder = rounds.pickorder;
+    for (const formats::teamrecord& team : names.teams) league.names.push_back(teamname(team));
+    return league;
+}
+
+// The league folder's own journal in the state folder, as pickwatch names it.
+std::string leaguejournal(const std::string& dir) {
+    std::string folder = journal::statefolder([](const char* name) -> const char* { return std::getenv(name); });
+    if (folder.empty()) fail("no state folder: neither XDG_STATE_HOME nor HOME is set; name the journal with --journal FILE");
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::canonical(dir, error);
+    if (error) fail(dir + ": " + error.message());
+    return folder + "/" + journal::filename(full.string());
+}
+
+}  // namespace
+
+std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem) {
+    draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, {}};
+    std::vector<journal::stamped> moments;
+    journal::reading found = journal::readmoments(bytes, shape, &moments);
+    problem.clear();
+    if (found.problem != journal::fault::none && moments.empty()) {
+        problem = journal::reason(found);
+        return "";
+    }
+    if (bytes.empty() || moments.empty()) {
+        problem = "it holds no moment of a draft";
+        return "";
+    }
+    journal::night n = journal::nightof(moments, shape);
+    if (csv) return csvtext(n, league);
+    std::string text = tabletext(n, league);
+    if (found.problem != journal::fault::none)
+        text += "The journal is damaged after its record " + std::to_string(found.records) + " (" +
+                journal::reason(found) + "): the report ends there.\n";
+    return text;
+}
+
+void draftreport(const std::vector<std::string>& given) {
+    std::vector<std::string> args = given;
+    bool csv = takeflag(args, "--csv");
+    std::string path, dir = ".";
+    bool folder = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        if (args[i] == "--journal") {
+            if (i + 1 >= args.size()) usage("--journal needs a file");
+            path = args[++i];
+        } else if (args[i].size() > 1 && args[i][0] == '-') {
+            usage("unknown option: " + args[i]);
+        } else if (folder) {
+            usage("draft report takes at most one folder");
+        } else {
+            dir = args[i];
+            folder = true;
+        }
+    }
+    reportleague league = readleague(dir);
+    if (path.empty()) path = leaguejournal(dir);
+    if (journal::kindof(path) == journal::filekind::missing)
+        fail(path + ": no journal: pickwatch has kept no draft there (name one with --journal FILE)");
+    std::vector<uint8_t> bytes;
+    std::string problem = readinput(path, bytes, journal::largestjournal);
+    if (!problem.empty()) fail(problem);
+    std::string text = reporttext(bytes, league, csv, problem);
+    if (!problem.empty()) fail(path + ": no report: " + problem);
+    writeoutput("", text);
+}
+
+}  // namespace tool
