@@ -20,11 +20,9 @@ namespace {
 
 // ---------------------------------------------------------------- words for times
 
-int64_t wholeseconds(int64_t ms) { return (ms + 500) / 1000; }
-
 // A length of time: M:SS, or H:MM:SS from an hour.
 std::string duration(int64_t ms) {
-    int64_t s = wholeseconds(ms);
+    int64_t s = draft::wholeseconds(ms);
     char text[32];
     if (s >= 3600)
         std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", (long long)(s / 3600), (long long)(s / 60 % 60), (long long)(s % 60));
@@ -90,13 +88,13 @@ std::string csvfield(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string csvtext(const journal::night& n, const reportleague& league) {
+std::string csvtext(const draft::night& n, const reportleague& league) {
     std::string text = "round,pick,team,name,clock_seconds,paused_seconds,ended,time_of_day\r\n";
-    for (const journal::visit& v : n.visits) {
+    for (const draft::visit& v : n.visits) {
         pickline p = describepick(league, v.pick);
         text += std::to_string(p.round) + "," + std::to_string(p.pick) + "," + std::to_string(p.team) + "," +
-                csvfield(p.name) + "," + std::to_string(wholeseconds(v.clockms)) + "," +
-                std::to_string(wholeseconds(v.pausedms)) + "," + journal::endingname(v.end) + "," +
+                csvfield(p.name) + "," + std::to_string(draft::wholeseconds(v.clockms)) + "," +
+                std::to_string(draft::wholeseconds(v.pausedms)) + "," + draft::endingname(v.end) + "," +
                 timeofday(v.endedat) + "\r\n";
     }
     return text;
@@ -121,11 +119,11 @@ struct teamtotal {
 
 // A pick's time is every visit's: one brought back with B and made again
 // is one pick, its time the sum of both stays.
-std::vector<teamtotal> teamtotals(const journal::night& n, const reportleague& league) {
+std::vector<teamtotal> teamtotals(const draft::night& n, const reportleague& league) {
     std::vector<teamtotal> teams(league.names.size() + 1);
     std::map<int16_t, int64_t> pickms;
-    std::map<int16_t, journal::ending> lastend;
-    for (const journal::visit& v : n.visits) {
+    std::map<int16_t, draft::ending> lastend;
+    for (const draft::visit& v : n.visits) {
         pickms[v.pick] += v.clockms;
         lastend[v.pick] = v.end;
     }
@@ -133,16 +131,16 @@ std::vector<teamtotal> teamtotals(const journal::night& n, const reportleague& l
         pickline p = describepick(league, pick);
         if (p.team < 1 || size_t(p.team) >= teams.size()) continue;
         teamtotal& t = teams[size_t(p.team)];
-        journal::ending end = lastend[pick];
+        draft::ending end = lastend[pick];
         t.clockms += ms;
         t.longestms = std::max(t.longestms, ms);
-        t.picks += end == journal::ending::enter || end == journal::ending::timeout;
-        t.timeouts += end == journal::ending::timeout;
+        t.picks += end == draft::ending::enter || end == draft::ending::timeout;
+        t.timeouts += end == draft::ending::timeout;
     }
     return teams;
 }
 
-std::string teamtable(const journal::night& n, const reportleague& league) {
+std::string teamtable(const draft::night& n, const reportleague& league) {
     std::vector<teamtotal> teams = teamtotals(n, league);
     std::string text = "\nTeam                            Picks   Total  Average  Longest  Time-outs\n";
     for (size_t t = 1; t < teams.size(); t++) {
@@ -154,18 +152,18 @@ std::string teamtable(const journal::night& n, const reportleague& league) {
     return text;
 }
 
-std::string picktable(const journal::night& n, const reportleague& league) {
+std::string picktable(const draft::night& n, const reportleague& league) {
     std::string text = "Round  Pick  Team                              On clock  Paused  Ended         At\n";
-    for (const journal::visit& v : n.visits) {
+    for (const draft::visit& v : n.visits) {
         pickline p = describepick(league, v.pick);
         text += line("%5d  %4d  %3d %-28.28s %9s %7s  %-12s  %s%s\n", p.round, p.pick, int(p.team), p.name.c_str(),
-                     duration(v.clockms).c_str(), duration(v.pausedms).c_str(), journal::endingname(v.end),
+                     duration(v.clockms).c_str(), duration(v.pausedms).c_str(), draft::endingname(v.end),
                      timeofday(v.endedat).c_str(), v.partial ? "  (from the journal's first moment)" : "");
     }
     return text;
 }
 
-std::string tabletext(const journal::night& n, const reportleague& league) {
+std::string tabletext(const draft::night& n, const reportleague& league) {
     std::string text;
     if (!n.fromstart) {
         pickline first = describepick(league, n.visits.empty() ? 0 : n.visits.front().pick);
@@ -175,7 +173,7 @@ std::string tabletext(const journal::night& n, const reportleague& league) {
     }
     text += picktable(n, league) + teamtable(n, league);
     int64_t clockms = 0;
-    for (const journal::visit& v : n.visits) clockms += v.clockms;
+    for (const draft::visit& v : n.visits) clockms += v.clockms;
     text += "\nDraft: " + duration(n.totalms) + " in all, " + duration(clockms) + " on the running clock, " +
             duration(n.pausedms) + " paused";
     if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";
@@ -226,7 +224,7 @@ std::string leaguejournal(const std::string& dir) {
 
 std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem) {
     draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, {}};
-    std::vector<journal::stamped> moments;
+    std::vector<draft::stamped> moments;
     journal::reading found = journal::readmoments(bytes, shape, &moments);
     problem.clear();
     if (found.problem != journal::fault::none && moments.empty()) {
@@ -237,7 +235,7 @@ std::string reporttext(std::span<const uint8_t> bytes, const reportleague& leagu
         problem = "it holds no moment of a draft";
         return "";
     }
-    journal::night n = journal::nightof(moments, shape);
+    draft::night n = draft::nightof(moments, shape);
     if (csv) return csvtext(n, league);
     std::string text = tabletext(n, league);
     if (found.problem != journal::fault::none)

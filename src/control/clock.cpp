@@ -19,6 +19,7 @@ static struct {
     int16_t roundnumber;   // pickindex / numteams + 1
     int32_t remaining;     // seconds left for the pick
     int32_t lasttime;      // time at the last counted second, start or stop
+    draft::cause cause;    // what the moments being told come from
 } loop;
 
 // ---------------------------------------------------------------- the feed
@@ -31,6 +32,7 @@ static void tellfeed(draft::phase phase, bool finished = false) {
     moment.pickindex = loop.pickindex;
     moment.roundnumber = loop.roundnumber;
     moment.remaining = loop.remaining;
+    moment.cause = loop.cause;
     feed::draftchanged(moment);
 }
 
@@ -101,6 +103,7 @@ static void backonepick() {
 }
 
 static void timeout() {
+    loop.cause = draft::cause::timeout;
     tellfeed(draft::phase::timeout);
     pc::sound(300);
     pc::sleep(2);
@@ -124,6 +127,7 @@ static void tick(int32_t now) {
         if (draftstate.newdigits[i] != draftstate.clockdigits[i])
             putdigit(digitx[i], int16_t(draftstate.newdigits[i] - '0'));
     std::strcpy(draftstate.clockdigits, draftstate.newdigits);
+    loop.cause = draft::cause::tick;
     if (loop.remaining > 0) tellfeed(draft::phase::onclock);
 
     if (loop.remaining == 30 || loop.remaining == 20)
@@ -149,7 +153,21 @@ int16_t readcommand() {
     }
 }
 
+// What each command's moments come from.
+static draft::cause causeof(int16_t command) {
+    switch (command) {
+        case cmdstartstop: return draft::cause::startstop;
+        case cmdnextpick: return draft::cause::enter;
+        case cmdreset: return draft::cause::reset;
+        case cmdback: return draft::cause::back;
+        case cmdquit: return draft::cause::esc;
+        default: return draft::cause::none;
+    }
+}
+
 static void docommand(int16_t command) {
+    if (command == cmdnone) return;
+    loop.cause = causeof(command);
     switch (command) {
         case cmdstartstop:
             loop.running = !loop.running;
@@ -179,6 +197,7 @@ static void titlescreen() {
     putdigit(digitx[2], int16_t(draftstate.clockdigits[2] - '0'));
     showlights(2, "     PKW       DRAFT TIMER ");
     showlights(1, "VERSION 1.00 ");
+    loop.cause = draft::cause::shown;
     tellfeed(draft::phase::title);
     while (!pc::kbhit()) {
     }
@@ -209,6 +228,7 @@ static void showoffer(const draft::moment& at) {
     showclock(draftstate.clockdigits, at.remaining);
     draft::moment offered = at;
     offered.phase = draft::phase::offer;
+    offered.cause = draft::cause::shown;
     feed::draftchanged(offered);
 }
 
@@ -231,6 +251,7 @@ static answer readanswer(const draft::moment& at) {
         case 'N': case 'n': return answer::afresh;
         case 27:
             loop.roundnumber = 1;
+            loop.cause = draft::cause::esc;
             tellfeed(draft::phase::over);
             goodbye();
         case 0: pc::getch(); break;  // an extended key's second character
@@ -279,6 +300,7 @@ void runclock() {
     offerresume();
     showteam();
     showround();
+    loop.cause = draft::cause::shown;
     tellfeed(draft::phase::onclock);
     for (;;) {
         if (loop.running) {

@@ -27,6 +27,21 @@ constexpr const char* phasename(phase of) {
     return "over";
 }
 
+// What made a moment: the key that changed the draft, a second counted, or
+// the time running out. The night's record reads how each pick ended from it.
+enum class cause : uint8_t {
+    none,       // not known (a journal kept before the cause was kept)
+    shown,      // the title, the draft's first pick, a resumed pick, the offer
+    tick,       // a second counted
+    startstop,  // Space
+    enter,      // the pick made
+    back,       // B: the pick before brought back
+    reset,      // R: the pick's full time again
+    timeout,    // the time ran out: the tone, and the next pick after it
+    esc,        // the program ended by Esc
+};
+inline constexpr uint8_t lastcause = uint8_t(cause::esc);
+
 struct moment {
     draft::phase phase = phase::title;
     bool running = false;      // the clock counts down
@@ -34,6 +49,7 @@ struct moment {
     int16_t pickindex = 0;     // the pick on the clock, from 0
     int16_t roundnumber = 1;   // pickindex / numteams + 1
     int32_t remaining = 0;     // the seconds left, as the face shows them
+    draft::cause cause = cause::none;
 };
 
 // The moment in a trace line's words: "PHASE pick P left S[ running][ finished]".

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "draft/moment.h"
+#include "draft/night.h"
 
 namespace journal {
 
@@ -67,13 +68,8 @@ struct reading {
 
 // Reads the bytes of a journal against the league it must belong to.
 reading readbytes(std::span<const uint8_t> bytes, const draft::league& league);
-// A moment as a record holds it, with its time.
-struct stamped {
-    draft::moment moment;
-    int64_t at = 0;
-};
 // The same, keeping every sound record read (to the first the reading stops at) in moments.
-reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<stamped>* moments);
+reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments);
 
 // Whether bytes, the first of a file, begin as a journal does (as far as
 // they go; no bytes begin as anything).
@@ -98,40 +94,6 @@ std::optional<draft::moment> resumepoint(const draft::moment& last, const draft:
 
 // Why a journal was set aside, in words for a message.
 std::string reason(const reading& found);
-
-// ---------------------------------------------------------------- the night's record (night.cpp)
-
-// How a pick's time on the clock ended: Enter (the pick made), the time
-// running out, B (the pick before brought back), Esc, or not at all (the
-// journal ends with the pick on the clock).
-enum class ending { enter, timeout, back, esc, open };
-const char* endingname(ending end);
-
-// One stay of a pick on the clock; a pick brought back with B has more.
-struct visit {
-    int16_t pick = 0;
-    int64_t clockms = 0;    // the clock ran
-    int64_t pausedms = 0;   // the clock stood
-    ending end = ending::open;
-    int64_t endedat = 0;    // the moment it ended (the journal's last, when open)
-    bool partial = false;   // it began before the first moment the journal holds
-};
-
-// A running clock writes a moment every second: a longer silence while it
-// ran is a time the program did not run (a crash before a resume).
-inline constexpr int64_t longesttick = 2000;
-
-struct night {
-    std::vector<visit> visits;
-    int64_t totalms = 0;    // from the first moment to the last, the program running
-    int64_t pausedms = 0;   // of that, with a pick on the stopped clock
-    int64_t gapms = 0;      // the program not running (after Esc or a crash)
-    bool fromstart = true;  // the journal holds the night from its first pick (not compacted)
-    int64_t firstat = 0;    // the first moment it holds
-};
-
-// The record of the moments a journal holds, in their order.
-night nightof(std::span<const stamped> moments, const draft::league& league);
 
 // ---------------------------------------------------------------- files (files.cpp)
 

@@ -78,7 +78,7 @@ struct scan {
     uint64_t whole;
     bool tail;
     uint64_t index = 0;
-    std::vector<stamped>* kept = nullptr;  // every sound record, when asked for
+    std::vector<draft::stamped>* kept = nullptr;  // every sound record, when asked for
 };
 }  // namespace
 
@@ -122,7 +122,7 @@ reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
     return readmoments(bytes, league, nullptr);
 }
 
-reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<stamped>* moments) {
+reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments) {
     reading found;
     if (bytes.empty()) return found;
     if (bytes.size() > largestjournal) {

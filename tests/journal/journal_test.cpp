@@ -297,7 +297,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
 // the night went: what each stretch between two moments counts as. The
 // journal ending with a pick on the clock leaves that stay open.
 TEST(JournalNight, EachStretchCountsAsTheClockStood) {
-    using journal::ending;
+    using draft::ending;
     struct at {
         draft::moment m;
         int64_t ms;
@@ -330,9 +330,9 @@ TEST(JournalNight, EachStretchCountsAsTheClockStood) {
          {{1000, 0}, {0, 0}}, {ending::timeout, ending::open}, 5000, 0, 0, false},
     };
     for (const nightcase& c : cases) {
-        std::vector<journal::stamped> moments;
+        std::vector<draft::stamped> moments;
         for (const at& a : c.moments) moments.push_back({a.m, a.ms});
-        journal::night n = journal::nightof(moments, league());
+        draft::night n = draft::nightof(moments, league());
         ASSERT_EQ(n.visits.size(), c.visits.size()) << c.name;
         for (size_t i = 0; i < n.visits.size(); i++) {
             EXPECT_EQ(n.visits[i].clockms, c.visits[i].first) << c.name << ", stay " << i;

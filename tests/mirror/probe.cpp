@@ -349,8 +349,8 @@ static int load(int pid) {
 // ---------------------------------------------------------------- watch
 
 // COUNT viewers that read everything for SECONDS; prints what they got, and
-// to ARRIVALS (when given) the wall-clock time at which each picture
-// reached a viewer, in seconds.
+// to ARRIVALS (when given) the wall-clock time at which each picture of a
+// change reached a viewer, in seconds.
 // Viewer i's own loopback address: 64 viewers to an address, as the view
 // takes no more from one.
 static std::string viewersource(int i) { return "127.0.2." + std::to_string(i / 64 + 1); }
@@ -372,21 +372,25 @@ static int watch(int count, double seconds, const char* arrivals) {
     std::FILE* times = arrivals ? std::fopen(arrivals, "w") : nullptr;
     auto start = clocktime::now();
     uint64_t bytes = 0;
+    // A stream's first picture is the board as it stood when the viewer
+    // came, not a change of the room's: only the ones after it are timed.
+    std::vector<bool> caughtup(streams.size(), false);
     while (since(start) < seconds) {
         std::vector<pollfd> watched;
         for (int s : streams) watched.push_back({s, POLLIN, 0});
         if (poll(watched.data(), watched.size(), 100) <= 0) continue;
         double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
         static char buffer[1 << 20];
-        for (auto& w : watched)
-            if (w.revents & POLLIN) {
-                ssize_t n = recv(w.fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n <= 0) continue;
-                bytes += uint64_t(n);
-                std::string_view got(buffer, size_t(n));
-                if (times && (got.find("event: board") != got.npos || got.find("event: screen") != got.npos))
-                    std::fprintf(times, "%.6f\n", now);
-            }
+        for (size_t i = 0; i < watched.size(); i++) {
+            if (!(watched[i].revents & POLLIN)) continue;
+            ssize_t n = recv(watched[i].fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n <= 0) continue;
+            bytes += uint64_t(n);
+            std::string_view got(buffer, size_t(n));
+            if (got.find("event: board") == got.npos && got.find("event: screen") == got.npos) continue;
+            if (times && caughtup[i]) std::fprintf(times, "%.6f\n", now);
+            caughtup[i] = true;
+        }
     }
     if (times) std::fclose(times);
     std::printf("%zu %.0f\n", streams.size(), double(bytes) / since(start));
