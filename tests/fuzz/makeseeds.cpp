@@ -236,7 +236,7 @@ void journals(corpus& out) {
     auto journal = [](std::span<const int16_t> picks, const std::vector<draft::moment>& moments) {
         draft::league league;
         league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
-        return fixture::journalbytes(league, moments);
+        return fixture::journalbytes(league, moments, journal::version1);
     };
     using draft::phase;
     const std::vector<draft::moment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),

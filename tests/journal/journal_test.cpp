@@ -281,7 +281,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     journal::reading found = journal::readfile(path, league());
     journal::writer w;
     ASSERT_EQ(journal::openwriter(w, path, false, found.keepbytes), "");
-    journal::record r = journal::makerecord(moment(2, 30), 0);
+    journal::record r = journal::makerecord({moment(2, 30)}, journal::newestversion);
     ASSERT_EQ(journal::append(w, r, true), "");
     journal::closewriter(w);
     journal::reading again = journal::readfile(path, league());

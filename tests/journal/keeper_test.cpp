@@ -97,7 +97,10 @@ std::unique_ptr<run> startin(place& p, const fs::path& folder, const draft::leag
 
 void keepmoments(run& r, std::optional<bool> answer, const std::vector<draft::moment>& moments, int64_t from = 1000) {
     if (answer) journal::choose(r.k, *answer);
-    for (const draft::moment& m : moments) EXPECT_EQ(journal::write(r.k, m, from += 1000), "");
+    for (const draft::moment& m : moments) {
+        from += 1000;
+        EXPECT_EQ(journal::write(r.k, m, from, uint32_t(from)), "");
+    }
     journal::close(r.k);
 }
 
@@ -139,12 +142,12 @@ TEST(JournalLock, TheLockStaysWithTheJournalsName) {
         {"compacted",
          [](run& r) {
              for (uint64_t n = 0; n < journal::compactjournal / journal::recordbytes + 2; n++)
-                 ASSERT_EQ(journal::write(r.k, at(2, 1 + int32_t(n % 30)), int64_t(n)), "");
+                 ASSERT_EQ(journal::write(r.k, at(2, 1 + int32_t(n % 30)), int64_t(n), uint32_t(n)), "");
          }},
         {"a draft set aside by N",
          [](run& r) {
              journal::choose(r.k, false);
-             ASSERT_EQ(journal::write(r.k, at(0, 30), 1), "");
+             ASSERT_EQ(journal::write(r.k, at(0, 30), 1, 1), "");
          }},
     };
     for (const change& c : cases) {
@@ -177,7 +180,7 @@ TEST(JournalLock, ACompactedJournalReadsAsTheWholeDid) {
     fs::path folder = p.league("league");
     auto r = startin(p, folder);
     const uint64_t many = journal::compactjournal / journal::recordbytes + 5;
-    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n)), "");
+    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n), uint32_t(n)), "");
     journal::close(r->k);
     journal::reading kept = journal::readfile(p.journalof(folder), league());
     ASSERT_EQ(kept.problem, journal::fault::none);
@@ -243,7 +246,7 @@ TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
              journal::start(k, p.journalof(old), p.state.string(), note);
              journal::offer(k, league(), note);
              journal::choose(k, true);
-             journal::write(k, at(6, 30, draft::phase::over, true), 9000);
+             journal::write(k, at(6, 30, draft::phase::over, true), 9000, 9000);
              journal::close(k);
              fs::current_path(p.root);
              fs::remove(old);
@@ -326,9 +329,9 @@ TEST(JournalRecords, ALargeJournalIsReadInPieces) {
     fs::path path = p.root / "large.journal";
     {
         std::ofstream out(path, std::ios::binary);
-        journal::header h = journal::makeheader(league());
+        journal::header h = journal::makeheader(league(), journal::newestversion);
         out.write(reinterpret_cast<const char*>(h.data()), h.size());
-        journal::record r = journal::makerecord(at(4, 17), 0);
+        journal::record r = journal::makerecord({at(4, 17)}, journal::newestversion);
         std::string piece;
         for (int i = 0; i < 4096; i++) piece.append(reinterpret_cast<const char*>(r.data()), r.size());
         for (int n = 0; n < pieces; n++) out << piece;
