@@ -163,7 +163,19 @@ std::string picktable(const draft::night& n, const reportleague& league) {
     return text;
 }
 
-std::string tabletext(const draft::night& n, const reportleague& league) {
+// What a version 1 journal cannot tell, and the runs a version 2 one marks.
+std::string recordnote(const draft::night& n, uint16_t version) {
+    if (version < journal::version2)
+        return "The journal is of version 1: its times are the wall clock's, so a clock set during the night "
+               "shows in them, and it does not mark where the program started again, so a crash while the clock "
+               "stood counts as paused.\n";
+    if (n.restarts == 0) return "";
+    std::string times = n.restarts == 1 ? "once" : n.restarts == 2 ? "twice" : std::to_string(n.restarts) + " times";
+    return "The program stopped without Esc " + times + " and the draft was resumed" +
+           (n.restarts > 1 ? " each time" : "") + ".\n";
+}
+
+std::string tabletext(const draft::night& n, const reportleague& league, uint16_t version) {
     std::string text;
     if (!n.fromstart) {
         pickline first = describepick(league, n.visits.empty() ? 0 : n.visits.front().pick);
@@ -174,38 +186,64 @@ std::string tabletext(const draft::night& n, const reportleague& league) {
     text += picktable(n, league) + teamtable(n, league);
     int64_t clockms = 0;
     for (const draft::visit& v : n.visits) clockms += v.clockms;
-    text += "\nDraft: " + duration(n.totalms) + " in all, " + duration(clockms) + " on the running clock, " +
-            duration(n.pausedms) + " paused";
+    text += "\n" + recordnote(n, version) + "Draft: " + duration(n.totalms) + " in all, " + duration(clockms) +
+            " on the running clock, " + duration(n.pausedms) + " paused";
     if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";
     return text + ".\n";
 }
 
 // ---------------------------------------------------------------- reading
 
+[[noreturn]] void cannotopen(const std::string& dir, const char* name) {
+    fail(joinpath(dir, name) + ": cannot be opened; the report needs the league's files");
+}
+
+[[noreturn]] void refused(const std::string& dir, const char* name) {
+    fail(joinpath(dir, name) + ": Pickwatch refuses it (pkwtool league check " + dir + " says why)");
+}
+
+// A league file found as the program finds it (without case), opened; the
+// end when it is not there.
+std::FILE* openleaguefile(const std::string& dir, const char* name) {
+    std::string path = formats::findfile(joinpath(dir, name).c_str());
+    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file) cannotopen(dir, name);
+    return file;
+}
+
+// TIMES.PKW's time of every round, as the program reads it: none without
+// the file; there but no file that opens (a folder, a device), or refused,
+// the end.
+std::vector<int32_t> readroundtimes(const std::string& dir, int32_t numrounds) {
+    std::string path = formats::findfile(joinpath(dir, formats::filename::times).c_str());
+    if (path.empty()) return {};
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) cannotopen(dir, formats::filename::times);
+    std::FILE* file = openleaguefile(dir, formats::filename::times);
+    formats::timesfile times = formats::readtimes(formats::fromstdio(file), numrounds, formats::reading::firstfault);
+    std::fclose(file);
+    if (!formats::accepted(times.findings)) refused(dir, formats::filename::times);
+    std::vector<int32_t> seconds;
+    for (int32_t round = 1; round <= numrounds; round++) seconds.push_back(formats::roundtime(times, round));
+    return seconds;
+}
+
 // The league files as the program reads them, or the end with why not.
 reportleague readleague(const std::string& dir) {
-    auto open = [&](const char* name) {
-        std::string path = formats::findfile(joinpath(dir, name).c_str());
-        std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-        if (!file) fail(joinpath(dir, name) + ": cannot be opened; the report needs the league's files");
-        return file;
-    };
-    std::FILE* file = open(formats::filename::names);
+    std::FILE* file = openleaguefile(dir, formats::filename::names);
     formats::namesfile names = formats::readnames(formats::fromstdio(file), formats::reading::firstfault);
     std::fclose(file);
-    auto refused = [&](const char* name) {
-        fail(joinpath(dir, name) + ": Pickwatch refuses it (pkwtool league check " + dir + " says why)");
-    };
-    if (!formats::accepted(names.findings)) refused(formats::filename::names);
-    file = open(formats::filename::rounds);
+    if (!formats::accepted(names.findings)) refused(dir, formats::filename::names);
+    file = openleaguefile(dir, formats::filename::rounds);
     formats::roundsfile rounds = formats::readrounds(formats::fromstdio(file), names.numteams, formats::reading::firstfault);
     std::fclose(file);
-    if (!formats::accepted(rounds.findings) || !rounds.complete) refused(formats::filename::rounds);
+    if (!formats::accepted(rounds.findings) || !rounds.complete) refused(dir, formats::filename::rounds);
     reportleague league;
     league.numteams = names.numteams;
     league.numrounds = rounds.numrounds;
     league.timerseconds = names.timerseconds;
     league.pickorder = rounds.pickorder;
+    league.roundseconds = readroundtimes(dir, rounds.numrounds);
     for (const formats::teamrecord& team : names.teams) league.names.push_back(teamname(team));
     return league;
 }
@@ -223,7 +261,7 @@ std::string leaguejournal(const std::string& dir) {
 }  // namespace
 
 std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem) {
-    draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, {}};
+    draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, league.roundseconds};
     std::vector<draft::stamped> moments;
     journal::reading found = journal::readmoments(bytes, shape, &moments);
     problem.clear();
@@ -237,7 +275,7 @@ std::string reporttext(std::span<const uint8_t> bytes, const reportleague& leagu
     }
     draft::night n = draft::nightof(moments, shape);
     if (csv) return csvtext(n, league);
-    std::string text = tabletext(n, league);
+    std::string text = tabletext(n, league, found.version);
     if (found.problem != journal::fault::none)
         text += "The journal is damaged after its record " + std::to_string(found.records) + " (" +
                 journal::reason(found) + "): the report ends there.\n";

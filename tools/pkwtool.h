@@ -18,12 +18,13 @@ namespace tool {
 
 // ---------------------------------------------------------------- the night's record (draftreport.cpp)
 
-// What the report needs of a league: its shape, order and team names.
+// What the report needs of a league: its shape, order, times and team names.
 struct reportleague {
     int16_t numteams = 0;
     int32_t numrounds = 0, timerseconds = 0;
     std::vector<int16_t> pickorder;
-    std::vector<std::string> names;  // team 1 first
+    std::vector<int32_t> roundseconds;  // TIMES.PKW's time of each round; empty without the file
+    std::vector<std::string> names;     // team 1 first
 };
 // The report of a journal's bytes: the table, or with csv the picks as CSV;
 // "" and problem set when the bytes hold no draft of this league.

@@ -3,13 +3,21 @@
 //
 //   header (24 bytes)                 record (24 bytes)
 //    0  "PKWJ"                         0  pick index      16 bits, signed
-//    4  version 1        16 bits       2  phase           8 bits (draft::phase)
-//    6  team count       16 bits       3  flags: 1 running, 2 finished
-//    8  rounds           32 bits       4  seconds left    32 bits, signed
-//   12  CRC-32 of the pick order       8  time, ms        64 bits, signed
-//       (each pick as 16 bits)        16  zero            32 bits
-//   16  zero             32 bits      20  CRC-32 of bytes 0-19
-//   20  CRC-32 of bytes 0-19
+//    4  version, 1 or 2  16 bits       2  phase           8 bits (draft::phase)
+//    6  team count       16 bits       3  flags: 1 running, 2 finished;
+//    8  rounds           32 bits             version 2: 4 the run's first moment,
+//   12  CRC-32 of the pick order             bits 4-7 the cause (draft::cause)
+//       (each pick as 16 bits)         4  seconds left    32 bits, signed
+//   16  zero             32 bits       8  time, ms        64 bits, signed
+//   20  CRC-32 of bytes 0-19          16  version 1: zero; version 2: the
+//                                         steady clock, ms, 32 bits (wraps)
+//                                     20  CRC-32 of bytes 0-19
+//
+// Version 1's times are the wall clock's alone, and it marks no run's start:
+// a step of the clock shows in them, and a crash is found only where a
+// running clock fell silent. Version 2's steady time measures the span from
+// one moment to the next within a run; across runs the wall clock tells
+// the time the program did not run. Flag bit 3 is never set.
 #include <zlib.h>
 
 #include "journal/format.h"
@@ -53,7 +61,7 @@ uint32_t pickorderchecksum(std::span<const int16_t> pickorder) {
     return uint32_t(crc);
 }
 
-header makeheader(const draft::league& league) {
+header makeheader(const draft::league& league, uint16_t version) {
     header h{};
     for (size_t i = 0; i < magic.size(); i++) h[i] = uint8_t(magic[i]);
     put16(&h[4], version);
@@ -64,13 +72,18 @@ header makeheader(const draft::league& league) {
     return h;
 }
 
-record makerecord(const draft::moment& moment, int64_t at) {
+record makerecord(const draft::stamped& s, uint16_t version) {
+    const draft::moment& moment = s.moment;
     record r{};
     put16(&r[0], uint16_t(moment.pickindex));
     r[2] = uint8_t(moment.phase);
     r[3] = uint8_t((moment.running ? runningflag : 0) | (moment.finished ? finishedflag : 0));
     put32(&r[4], uint32_t(moment.remaining));
-    put64(&r[8], uint64_t(at));
+    put64(&r[8], uint64_t(s.at));
+    if (version >= version2) {
+        r[3] = uint8_t(r[3] | (s.runstart ? runstartflag : 0) | uint8_t(moment.cause) << causeshift);
+        put32(&r[16], s.steady);
+    }
     put32(&r[20], checksum(r.data(), checkedbytes));
     return r;
 }

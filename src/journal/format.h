@@ -9,8 +9,10 @@
 namespace journal {
 
 inline constexpr std::string_view magic = "PKWJ";
-inline constexpr uint16_t version = 1;
 inline constexpr uint8_t runningflag = 1, finishedflag = 2;
+// Version 2's own: the first moment a run kept, and the moment's cause in the flags' upper four bits.
+inline constexpr uint8_t runstartflag = 4;
+inline constexpr int causeshift = 4;
 inline constexpr size_t checkedbytes = 20;  // the bytes a checksum covers
 
 void put16(uint8_t* at, uint16_t value);

@@ -13,6 +13,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,9 +39,16 @@ inline constexpr uint64_t compactjournal = 1ull << 20;
 using header = std::array<uint8_t, headerbytes>;
 using record = std::array<uint8_t, recordbytes>;
 
-header makeheader(const draft::league& league);
-// at: the moment's time on the back end's clock, in milliseconds.
-record makerecord(const draft::moment& moment, int64_t at);
+// Version 1 keeps each moment's wall clock time; version 2 adds its time on
+// the run's steady clock, the first moment of each run, and its cause. A
+// file is of one version to its end: a resumed journal goes on in its own.
+inline constexpr uint16_t version1 = 1, version2 = 2;
+inline constexpr uint16_t newestversion = version2;
+
+header makeheader(const draft::league& league, uint16_t version);
+// The moment, its time on the back end's clock (at, ms) and, in version 2,
+// its steady time, whether it began a run, and its cause.
+record makerecord(const draft::stamped& moment, uint16_t version);
 
 // ---------------------------------------------------------------- reading (reader.cpp)
 
@@ -59,6 +67,7 @@ enum class fault {
 struct reading {
     fault problem = fault::none;
     std::string detail;              // what the message adds (a system error, a pick number)
+    uint16_t version = 0;            // the header's, once it was read sound
     uint64_t keepbytes = 0;          // the header and every whole, sound record
     uint64_t records = 0;            // how many of those there are
     std::optional<draft::moment> last;    // the last sound record
@@ -80,8 +89,8 @@ enum class filekind { missing, regular, folder, stream, link };  // stream: a de
 filekind kindof(const std::string& path);
 
 // Reads the journal open as fd from its start, a piece at a time: a large
-// journal takes no more memory than a small one.
-reading readopen(int fd, const draft::league& league);
+// journal takes no more memory than a small one (but the moments, when kept).
+reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments = nullptr);
 // Reads the journal file at path (a regular file; a link is not followed).
 // A missing file reads as an empty journal.
 reading readfile(const std::string& path, const draft::league& league);
@@ -179,6 +188,8 @@ struct keeper {
     std::string keptfor;      // the folder it was kept for
     writer moved;             // held
     int64_t keptat = 0;       // the offered journal's last record's time
+    uint16_t keptversion = 0; // the offered journal's version
+    uint16_t version = newestversion;  // the version the file is written in: its own, when gone on with
 };
 
 // How a start-up went.
@@ -198,10 +209,12 @@ started start(keeper& k, const std::string& path, const std::string& statefolder
 std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note);
 void choose(keeper& k, bool resume);
 bool keeps(const keeper& k, const draft::moment& moment);
-// Appends the moment (settling the file first, for the first one). On a
-// fault the keeper stops writing and the message says so; it is the only
-// one: afterwards nothing is written and nothing is said.
-std::string write(keeper& k, const draft::moment& moment, int64_t at);
+// Appends the moment (settling the file first, for the first one), at its
+// time of day (at, ms) and on the run's steady clock (steady, ms); the
+// first one the keeper writes is marked as the run's start. On a fault the
+// keeper stops writing and the message says so; it is the only one:
+// afterwards nothing is written and nothing is said.
+std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t steady);
 // At the end: a file start-up made and nothing wrote is removed, and the
 // journal is let go.
 void close(keeper& k);
@@ -230,7 +243,14 @@ struct offered {
 };
 std::optional<offered> offerrun(const draft::league& league);
 void answerrun(bool resume);
+// After a resume (answerrun(true)): the moments the kept journal holds,
+// read again from the file; empty when none was resumed or on any fault.
+std::vector<draft::stamped> keptmoments();
 void keeprun(const draft::moment& moment);  // never waits for the disk
+// The writer thread's waiting moments: a newer moment replaces a waiting
+// tick (a second counted, which the next moment says again), and every
+// other moment waits its turn, so that a slow disk loses no Enter or B.
+void post(std::deque<draft::stamped>& waiting, const draft::stamped& next);
 void finishrun();  // the last moment written, waiting at most two seconds
 
 // The offer in words, for its console line: the round, the pick in it, the

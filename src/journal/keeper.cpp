@@ -163,6 +163,7 @@ static std::optional<draft::moment> offermoved(keeper& k, const draft::league& l
         k.movedfrom = name.string();
         k.keptfor = folder;
         k.keptat = found.lastat;
+        k.keptversion = found.version;
         k.keepbytes = found.keepbytes;
         best = found.resume;
     }
@@ -233,6 +234,7 @@ std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::
         return std::nullopt;
     }
     k.keepbytes = found.keepbytes;
+    k.keptversion = found.version;
     k.replace = holdsadraft(found, league);
     std::optional<draft::moment> at = found.resume;
     if (at) k.keptat = found.lastat;
@@ -257,9 +259,10 @@ bool keeps(const keeper& k, const draft::moment& moment) {
 // The file as the first moment finds it: gone on with after the last sound
 // record, or begun afresh (an old draft set aside first).
 static std::string begin(keeper& k) {
+    k.version = k.goon ? k.keptversion : newestversion;
     if (k.out.fd < 0) {  // a device or a pipe
         std::string error = openwriter(k.out, k.path, true, 0);
-        return error.empty() ? append(k.out, makeheader(k.league), false) : error;
+        return error.empty() ? append(k.out, makeheader(k.league, k.version), false) : error;
     }
     if (!k.readonly.empty()) return k.readonly;
     if (!k.movedfrom.empty()) {
@@ -273,7 +276,7 @@ static std::string begin(keeper& k) {
         k.size = k.keepbytes;
         return "";
     }
-    header h = makeheader(k.league);
+    header h = makeheader(k.league, k.version);
     if (k.replace) {
         std::string newname, error = renew(k, h, true, newname);
         return error.empty() ? "" : error + " (the old journal could not be set aside)";
@@ -283,9 +286,10 @@ static std::string begin(keeper& k) {
     return append(k.out, h, false);
 }
 
-// The last moment alone in a fresh file, durable before it takes the name.
+// The last moment alone in a fresh file of the same version, durable before
+// it takes the name.
 static std::string compact(keeper& k, const record& last) {
-    header h = makeheader(k.league);
+    header h = makeheader(k.league, k.version);
     std::array<uint8_t, headerbytes + recordbytes> both;
     std::copy(h.begin(), h.end(), both.begin());
     std::copy(last.begin(), last.end(), both.begin() + headerbytes);
@@ -293,15 +297,16 @@ static std::string compact(keeper& k, const record& last) {
     return renew(k, both, false, unused);
 }
 
-std::string write(keeper& k, const draft::moment& moment, int64_t at) {
+std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t steady) {
     if (!keeps(k, moment)) return "";
     std::string error;
-    if (!k.begun) {
+    const bool first = !k.begun;
+    if (first) {
         k.begun = true;
         error = begin(k);
     }
     if (error.empty()) {
-        record r = makerecord(moment, at);
+        record r = makerecord({moment, at, steady, first, true}, k.version);
         if (k.out.regular && k.size + recordbytes > compactjournal) {
             error = compact(k, r);
         } else {

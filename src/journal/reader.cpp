@@ -26,12 +26,16 @@ bool beginsasjournal(std::span<const uint8_t> bytes) {
     return true;
 }
 
-static fault checkheader(std::span<const uint8_t> bytes, const draft::league& league) {
+static bool knownversion(uint16_t version) { return version == version1 || version == version2; }
+
+// The header against the league; its version goes into found.
+static fault checkheader(std::span<const uint8_t> bytes, const draft::league& league, reading& found) {
     if (!beginsasjournal(bytes)) return fault::notjournal;
     if (bytes.size() < headerbytes) return fault::cutshort;
     const uint8_t* h = bytes.data();
     if (get32(h + checkedbytes) != checksum(h, checkedbytes)) return fault::badchecksum;
-    if (get16(h + 4) != version || get32(h + 16) != 0) return fault::notjournal;
+    if (!knownversion(get16(h + 4)) || get32(h + 16) != 0) return fault::notjournal;
+    found.version = get16(h + 4);
     bool same = int16_t(get16(h + 6)) == league.numteams && int32_t(get32(h + 8)) == league.numrounds &&
                 get32(h + 12) == pickorderchecksum(league.pickorder);
     return same ? fault::none : fault::otherleague;
@@ -41,25 +45,42 @@ static fault checkheader(std::span<const uint8_t> bytes, const draft::league& le
 
 static bool sound(const uint8_t* r) { return get32(r + checkedbytes) == checksum(r, checkedbytes); }
 
-static draft::moment momentof(const uint8_t* r, const draft::league& league) {
-    draft::moment m;
+static draft::stamped momentof(const uint8_t* r, const draft::league& league, uint16_t version) {
+    draft::stamped s;
+    draft::moment& m = s.moment;
     m.pickindex = int16_t(get16(r));
     m.phase = draft::phase(r[2]);
     m.running = r[3] & runningflag;
     m.finished = r[3] & finishedflag;
     m.remaining = int32_t(get32(r + 4));
     m.roundnumber = league.numteams > 0 ? int16_t(m.pickindex / league.numteams + 1) : 1;
-    return m;
+    s.at = int64_t(get64(r + 8));
+    if (version >= version2) {
+        m.cause = draft::cause(r[3] >> causeshift);
+        s.steady = get32(r + 16);
+        s.runstart = r[3] & runstartflag;
+        s.timed = true;
+    }
+    return s;
+}
+
+// The flags and bytes 16-19 as the version writes them: version 1 has two
+// flags and zeros; version 2 the run's start and a cause that exists.
+static bool possibleflags(const uint8_t* r, uint16_t version) {
+    uint8_t flags = r[3];
+    if (version < version2) return (flags & ~(runningflag | finishedflag)) == 0 && get32(r + 16) == 0;
+    constexpr uint8_t known = runningflag | finishedflag | runstartflag;
+    return (flags & ~known & ((1 << causeshift) - 1)) == 0 && (flags >> causeshift) <= draft::lastcause;
 }
 
 // The clock writes a pick on the clock and a stop by Esc with 1 to 599
 // seconds left, a time-out with none, and the end after the last pick with
 // whatever the face showed.
-static bool possible(const uint8_t* r) {
+static bool possible(const uint8_t* r, uint16_t version) {
     draft::phase phase = draft::phase(r[2]);
     uint8_t flags = r[3];
     int32_t remaining = int32_t(get32(r + 4));
-    if ((flags & ~(runningflag | finishedflag)) != 0 || get32(r + 16) != 0) return false;
+    if (!possibleflags(r, version)) return false;
     bool counting = remaining >= 1 && remaining <= 599;
     switch (phase) {
     case draft::phase::onclock: return counting && !(flags & finishedflag);
@@ -101,14 +122,15 @@ static bool take(scan& s, const uint8_t* r) {
         found.detail = std::to_string(int(pick) + 1);
         return false;
     }
-    if (!possible(r)) {
+    if (!possible(r, found.version)) {
         found.problem = fault::badrecord;
         found.detail = std::to_string(s.index);
         return false;
     }
-    found.last = momentof(r, s.league);
-    found.lastat = int64_t(get64(r + 8));
-    if (s.kept) s.kept->push_back({*found.last, found.lastat});
+    draft::stamped moment = momentof(r, s.league, found.version);
+    found.last = moment.moment;
+    found.lastat = moment.at;
+    if (s.kept) s.kept->push_back(moment);
     found.records++;
     found.keepbytes += recordbytes;
     return true;
@@ -129,7 +151,7 @@ reading readmoments(std::span<const uint8_t> bytes, const draft::league& league,
         found.problem = fault::toolarge;
         return found;
     }
-    found.problem = checkheader(bytes, league);
+    found.problem = checkheader(bytes, league, found);
     if (found.problem != fault::none) return found;
     found.keepbytes = headerbytes;
     scan s{league, found, (bytes.size() - headerbytes) / recordbytes, (bytes.size() - headerbytes) % recordbytes != 0};
@@ -186,7 +208,7 @@ static long readsome(int fd, uint8_t* into, size_t count) {
     return long(done);
 }
 
-reading readopen(int fd, const draft::league& league) {
+reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments) {
     reading found;
     auto cannot = [&found] {
         found.problem = fault::unreadable;
@@ -204,10 +226,11 @@ reading readopen(int fd, const draft::league& league) {
     header h{};
     long got = readsome(fd, h.data(), std::min<uint64_t>(size, headerbytes));
     if (got < 0) return cannot();
-    found.problem = checkheader({h.data(), size_t(got)}, league);
+    found.problem = checkheader({h.data(), size_t(got)}, league, found);
     if (found.problem != fault::none) return found;
     found.keepbytes = headerbytes;
     scan s{league, found, (size - headerbytes) / recordbytes, (size - headerbytes) % recordbytes != 0};
+    s.kept = moments;
     // A piece of whole records at a time.
     static constexpr size_t piece = 2048;
     std::vector<uint8_t> buffer(piece * recordbytes);

@@ -2,6 +2,7 @@
 // each moment durable without the clock ever waiting for the disk.
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 
@@ -21,15 +22,19 @@ static void tracemoment(const char* what, const draft::moment& moment) {
 
 // ---------------------------------------------------------------- the writer
 
-// Only the latest moment waiting matters: a newer one replaces it. The
+void post(std::deque<draft::stamped>& waiting, const draft::stamped& next) {
+    if (!waiting.empty() && waiting.back().moment.cause == draft::cause::tick) waiting.back() = next;
+    else waiting.push_back(next);
+}
+
+// The moments waiting for the writer, in the order post keeps them. The
 // state is never destroyed, since a writer held up in a slow disk's sync may
 // still use it while the program exits.
 namespace {
 struct mailbox {
     std::mutex lock;
     std::condition_variable wake, idle;
-    std::optional<draft::moment> pending;
-    int64_t pendingat = 0;
+    std::deque<draft::stamped> pending;
     bool busy = false;
     bool started = false;
     bool closing = false;  // the program is ending
@@ -41,22 +46,22 @@ static mailbox& box = *new mailbox;
 static keeper& kept = *new keeper;  // the writer's once the offer is settled
 static bool durable = false;        // moments go through the writer thread, synced
 static bool accepting = false;      // the loop's: moments are kept
+static std::vector<draft::stamped> resumed;  // the kept journal's moments, read when it is resumed
 
 static void writeloop() {
     for (;;) {
         std::unique_lock<std::mutex> hold(box.lock);
-        box.wake.wait(hold, [] { return box.pending.has_value(); });
-        draft::moment moment = *box.pending;
-        int64_t at = box.pendingat;
-        box.pending.reset();
+        box.wake.wait(hold, [] { return !box.pending.empty(); });
+        draft::stamped next = box.pending.front();
+        box.pending.pop_front();
         box.busy = true;
         hold.unlock();
 
-        std::string failed = write(kept, moment, at);
+        std::string failed = write(kept, next.moment, next.at, next.steady);
 
         hold.lock();
         if (!failed.empty()) box.failed = failed;
-        else if (!kept.off && !box.closing) tracemoment("journal", moment);  // the trace closes at the end
+        else if (!kept.off && !box.closing) tracemoment("journal", next.moment);  // the trace closes at the end
         box.busy = false;
         box.idle.notify_all();
     }
@@ -73,11 +78,13 @@ static void saywhatfailed(std::unique_lock<std::mutex>& hold) {
     hold.lock();
 }
 
-static void handover(const draft::moment& moment) {
+// The moment's time on the run's steady clock, as the clock loop hands it over.
+static uint32_t steadynow() { return uint32_t(int64_t(host::elapsed() * 1000.0)); }
+
+static void handover(const draft::stamped& moment) {
     std::unique_lock<std::mutex> hold(box.lock);
     saywhatfailed(hold);
-    box.pending = moment;
-    box.pendingat = host::momenttime();
+    post(box.pending, moment);
     if (!box.started) {
         os::startquietthread(writeloop);
         box.started = true;
@@ -111,6 +118,7 @@ static std::string leaguejournal() {
 started startrun(const std::string& given, bool statefolder, bool writesdurably) {
     close(kept);
     kept = keeper{};
+    resumed.clear();
     kept.durable = durable = writesdurably;
     std::string path = given.empty() && statefolder ? leaguejournal() : given;
     if (path.empty()) return started::keeping;
@@ -130,16 +138,30 @@ std::optional<offered> offerrun(const draft::league& league) {
     return offered{*at, kept.keptat, kept.keptfor};
 }
 
+// The journal offered, read again from the file held: the moved league
+// folder's while it has not taken this one's name, else the own one.
+static std::vector<draft::stamped> readkept(const keeper& k) {
+    int fd = k.movedfrom.empty() ? k.out.fd : k.moved.fd;
+    std::vector<draft::stamped> moments;
+    if (fd < 0 || readopen(fd, k.league, &moments).problem != fault::none) return {};
+    return moments;
+}
+
 void answerrun(bool resume) {
     choose(kept, resume);
+    // Read here, on the program's thread, before the writer thread has the keeper.
+    resumed = resume ? readkept(kept) : std::vector<draft::stamped>{};
     accepting = !kept.off && !kept.path.empty();
 }
+
+std::vector<draft::stamped> keptmoments() { return resumed; }
 
 void keeprun(const draft::moment& moment) {
     // The keeper is the writer thread's now: only the moment is looked at here.
     if (!accepting || moment.phase == draft::phase::title || moment.phase == draft::phase::offer) return;
-    if (durable) handover(moment);
-    else say(write(kept, moment, host::momenttime()));
+    const draft::stamped now{moment, host::momenttime(), steadynow()};
+    if (durable) handover(now);
+    else say(write(kept, now.moment, now.at, now.steady));
 }
 
 // At the end: the last moment made durable, waiting no longer than a disk
@@ -147,7 +169,7 @@ void keeprun(const draft::moment& moment) {
 void finishrun() {
     static constexpr auto longest = std::chrono::seconds(2);
     std::unique_lock<std::mutex> hold(box.lock);
-    bool idle = box.idle.wait_for(hold, longest, [] { return !box.pending && !box.busy; });
+    bool idle = box.idle.wait_for(hold, longest, [] { return box.pending.empty() && !box.busy; });
     box.closing = true;
     accepting = false;
     saywhatfailed(hold);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "journal/format.h"
 #include "journal/journal.h"
 
 namespace fs = std::filesystem;
@@ -224,7 +225,8 @@ void loaders(corpus& out) {
 
 // The journal's target reads against 3 teams, 2 rounds in order, 30 s a
 // pick: journals written by the journal's own code, whole, torn, cut,
-// finished and of another league.
+// finished and of another league, in version 1; and in version 2, with
+// the causes, a crash and its resume, and flags no record holds.
 void journals(corpus& out) {
     static const int16_t order[] = {1, 2, 3, 1, 2, 3}, other[] = {1, 2, 3, 3, 2, 1};
     auto moment = [](int16_t pick, int32_t left, bool running, draft::phase phase = draft::phase::onclock,
@@ -236,7 +238,7 @@ void journals(corpus& out) {
     auto journal = [](std::span<const int16_t> picks, const std::vector<draft::moment>& moments) {
         draft::league league;
         league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
-        return fixture::journalbytes(league, moments);
+        return fixture::journalbytes(league, moments, journal::version1);
     };
     using draft::phase;
     const std::vector<draft::moment> running = {moment(0, 30, false), moment(0, 30, true), moment(0, 29, true),
@@ -250,6 +252,45 @@ void journals(corpus& out) {
     out["journal/finished"] =
         journal(order, {moment(5, 30, false), moment(6, 30, false, draft::phase::over, true)});
     out["journal/other-league"] = journal(other, running);
+
+    auto with = [&](int16_t pick, int32_t left, bool running, draft::cause cause, phase at = phase::onclock) {
+        draft::moment m = moment(pick, left, running, at);
+        m.cause = cause;
+        return m;
+    };
+    using draft::cause;
+    // A run to a time-out, then a crash while the next pick stood, the resume and Esc.
+    const std::vector<draft::stamped> crashed = {
+        {with(0, 30, false, cause::shown), 1000, 1000, true, true},
+        {with(0, 30, true, cause::startstop), 2000, 2000, false, true},
+        {with(0, 29, true, cause::tick), 3000, 3000, false, true},
+        {with(0, 29, false, cause::startstop), 3500, 3500, false, true},
+        {with(1, 30, false, cause::enter), 4000, 4000, false, true},
+        {with(0, 30, false, cause::back), 4200, 4200, false, true},
+        {with(0, 30, false, cause::reset), 4300, 4300, false, true},
+        {with(0, 1, true, cause::tick), 5000, 5000, false, true},
+        {with(0, 0, true, cause::timeout, phase::timeout), 6000, 6000, false, true},
+        {with(1, 30, false, cause::timeout), 10000, 10000, false, true},
+        {with(1, 30, false, cause::shown), 600000, 300, true, true},
+        {with(1, 30, false, cause::esc, phase::over), 601000, 1300, false, true},
+    };
+    auto stamped = [](std::span<const int16_t> picks, const std::vector<draft::stamped>& moments) {
+        draft::league league;
+        league.numteams = 3, league.numrounds = 2, league.timerseconds = 30, league.pickorder = picks;
+        return fixture::journalbytes(league, moments, journal::version2);
+    };
+    out["journal/v2-crash-and-resume"] = stamped(order, crashed);
+    out["journal/v2-torn"] = cut(stamped(order, crashed), 5);
+    // Its fifth record's flags made what no record holds, its checksum right.
+    auto flagged = [&](uint8_t flags) {
+        bytes b = stamped(order, crashed);
+        uint8_t* r = b.data() + journal::headerbytes + 4 * journal::recordbytes;
+        r[3] = flags;
+        journal::put32(r + journal::checkedbytes, journal::checksum(r, journal::checkedbytes));
+        return b;
+    };
+    out["journal/v2-flag-bit-3"] = flagged(8);
+    out["journal/v2-cause-beyond"] = flagged(uint8_t((draft::lastcause + 1) << journal::causeshift));
 }
 
 // The first byte is the team count.

@@ -70,11 +70,12 @@ draft::moment stopped(int16_t pick, int32_t left) {
 // left, written in pieces.
 void writejournal(const fs::path& path, uint64_t records) {
     std::ofstream out(path, std::ios::binary);
-    journal::header h = journal::makeheader(league());
+    journal::header h = journal::makeheader(league(), journal::newestversion);
     out.write(reinterpret_cast<const char*>(h.data()), h.size());
     std::vector<uint8_t> piece;
     for (uint64_t i = 0; i < records; i++) {
-        journal::record r = journal::makerecord(stopped(4, i + 1 == records ? 17 : 20), int64_t(i) * 1000);
+        journal::record r =
+            journal::makerecord({stopped(4, i + 1 == records ? 17 : 20), int64_t(i) * 1000}, journal::newestversion);
         piece.insert(piece.end(), r.begin(), r.end());
         if (piece.size() >= (1u << 16) || i + 1 == records) {
             out.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));

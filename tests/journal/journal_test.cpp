@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixtures.h"
+#include "journal/format.h"
 #include "journal/journal.h"
 
 namespace {
@@ -142,6 +143,83 @@ TEST(JournalRecords, WhatASoundRecordMayNotHold) {
         journal::reading got = read(journalof({moment(0, 30), c.m, moment(1, 30)}));
         EXPECT_EQ(got.problem, c.problem) << c.name;
         EXPECT_EQ(journal::reason(got), c.says) << c.name;
+    }
+}
+
+// A record's flags and bytes 16-19 as each version may hold them: version 1
+// two flags and zeros, as it always did; version 2 the run's start, a cause
+// that exists and any steady time. Each case is a sound record (its
+// checksum made right) between two others.
+TEST(JournalRecords, TheFlagsAndSteadyTimeEachVersionTakes) {
+    using journal::version1, journal::version2;
+    const uint8_t cause = uint8_t(draft::lastcause << 4);
+    struct flagcase {
+        const char* name;
+        uint16_t version;
+        uint8_t flags;
+        uint32_t steady;  // bytes 16-19
+        bool taken;
+    } const cases[] = {
+        {"version 1: running", version1, 1, 0, true},
+        {"version 1: the run's start flag", version1, 4, 0, false},
+        {"version 1: a cause", version1, 0x10, 0, false},
+        {"version 1: a steady time", version1, 0, 1, false},
+        {"version 1: bit 3", version1, 8, 0, false},
+        {"version 2: running, the run's start", version2, 1 | 4, 0, true},
+        {"version 2: the last cause", version2, cause, 0, true},
+        {"version 2: no cause known", version2, 0, 0, true},
+        {"version 2: any steady time", version2, 1, 0xFFFFFFFF, true},
+        {"version 2: a cause past the last", version2, uint8_t(cause + 0x10), 0, false},
+        {"version 2: cause 15", version2, 0xF0, 0, false},
+        {"version 2: bit 3", version2, 8, 0, false},
+        {"version 2: bit 3 beside known flags", version2, 1 | 4 | 8 | 0x20, 0, false},
+    };
+    for (const flagcase& c : cases) {
+        bytes data = fixture::journalbytes(league(), {moment(0, 30), moment(1, 30), moment(1, 30)}, c.version);
+        uint8_t* r = data.data() + journal::headerbytes + journal::recordbytes;
+        r[3] = c.flags;
+        journal::put32(r + 16, c.steady);
+        journal::put32(r + journal::checkedbytes, journal::checksum(r, journal::checkedbytes));
+        journal::reading got = read(data);
+        EXPECT_EQ(got.problem, c.taken ? journal::fault::none : journal::fault::badrecord) << c.name;
+        EXPECT_EQ(got.records, c.taken ? 3u : 1u) << c.name;
+        if (!c.taken) {
+            EXPECT_EQ(journal::reason(got), "record 2 holds a moment the clock never has") << c.name;
+        }
+    }
+}
+
+// The header's version: 1 and 2 are read, and said; any other is no journal.
+TEST(JournalRecords, EachVersionReadsBackAsWritten) {
+    for (uint16_t v : {uint16_t(0), uint16_t(3), uint16_t(0x0201)}) {
+        bytes data = journalof({moment(0, 30)});
+        journal::put16(&data[4], v);
+        journal::put32(&data[journal::checkedbytes], journal::checksum(data.data(), journal::checkedbytes));
+        EXPECT_EQ(read(data).problem, journal::fault::notjournal) << v;
+    }
+    draft::moment enter = moment(1, 30), tick = moment(1, 29, true);
+    enter.cause = draft::cause::enter;
+    tick.cause = draft::cause::tick;
+    const std::vector<draft::stamped> kept = {
+        {moment(0, 30), 1000, 0xFFFFFF00u, true, true},
+        {enter, 2000, 0x00000100u, false, true},
+        {tick, 1500, 0x00000500u, true, true},
+    };
+    for (uint16_t v : {journal::version1, journal::version2}) {
+        std::vector<draft::stamped> back;
+        journal::reading got = journal::readmoments(fixture::journalbytes(league(), kept, v), league(), &back);
+        ASSERT_EQ(got.problem, journal::fault::none) << v;
+        EXPECT_EQ(got.version, v);
+        ASSERT_EQ(back.size(), kept.size()) << v;
+        for (size_t i = 0; i < kept.size(); i++) {
+            const bool two = v == journal::version2;
+            EXPECT_TRUE(same(back[i].moment, kept[i].moment)) << v << ", " << i;
+            EXPECT_EQ(back[i].at, kept[i].at) << v << ", " << i;
+            EXPECT_EQ(back[i].timed, two) << v << ", " << i;
+            EXPECT_EQ(back[i].steady, two ? kept[i].steady : 0u) << v << ", " << i;
+            EXPECT_EQ(back[i].runstart, two && kept[i].runstart) << v << ", " << i;
+            EXPECT_EQ(back[i].moment.cause, two ? kept[i].moment.cause : draft::cause::none) << v << ", " << i;
+        }
     }
 }
 
@@ -281,7 +359,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     journal::reading found = journal::readfile(path, league());
     journal::writer w;
     ASSERT_EQ(journal::openwriter(w, path, false, found.keepbytes), "");
-    journal::record r = journal::makerecord(moment(2, 30), 0);
+    journal::record r = journal::makerecord({moment(2, 30)}, journal::newestversion);
     ASSERT_EQ(journal::append(w, r, true), "");
     journal::closewriter(w);
     journal::reading again = journal::readfile(path, league());
@@ -343,5 +421,83 @@ TEST(JournalNight, EachStretchCountsAsTheClockStood) {
         EXPECT_EQ(n.pausedms, c.paused) << c.name;
         EXPECT_EQ(n.gapms, c.gap) << c.name;
         EXPECT_EQ(n.fromstart, c.fromstart) << c.name;
+    }
+}
+
+// Version 2's moments: within a run the steady clock measures each span,
+// whatever the wall clock does; a run's first moment ends a time the
+// program did not run (told by the wall clock), counted as a restart unless
+// the run before ended with Esc. The same crash in version 1 reads as paused.
+TEST(JournalNight, SteadyTimesAreExactAndARestartIsNoPause) {
+    using draft::ending;
+    constexpr int64_t hour = 3600000;
+    auto with = [](draft::moment m, draft::cause cause) {
+        m.cause = cause;
+        return m;
+    };
+    const draft::moment shown = moment(0, 30), started = with(moment(0, 30, true), draft::cause::startstop);
+    const draft::moment enter = with(moment(1, 30), draft::cause::enter);
+    struct nightcase {
+        const char* name;
+        std::vector<draft::stamped> moments;
+        std::vector<std::pair<int64_t, int64_t>> visits;  // clock, paused ms
+        std::vector<ending> ends;
+        int64_t total, paused, gap;
+        int restarts;
+        bool timed;
+    } const cases[] = {
+        {"the wall clock stepped back an hour while the clock ran",
+         {{shown, 5 * hour, 1000, true, true}, {started, 5 * hour + 500, 1500, false, true},
+          {moment(0, 29, true), 4 * hour + 1500, 2500, false, true},
+          {moment(0, 28, true), 4 * hour + 2500, 3500, false, true}, {enter, 4 * hour + 2800, 3800, false, true}},
+         {{2300, 500}, {0, 0}}, {ending::enter, ending::open}, 2800, 500, 0, 0, true},
+        {"the wall clock jumped an hour on while the clock ran",
+         {{shown, 0, 1000, true, true}, {started, 500, 1500, false, true},
+          {moment(0, 29, true), hour + 1500, 2500, false, true}, {enter, hour + 1800, 2800, false, true}},
+         {{1300, 500}, {0, 0}}, {ending::enter, ending::open}, 1800, 500, 0, 0, true},
+        {"the steady clock wrapped past 2^32 ms",
+         {{shown, 0, 0xFFFFFC18u, true, true}, {started, 1000, 0, false, true},
+          {enter, 3000, 2000, false, true}},
+         {{2000, 1000}, {0, 0}}, {ending::enter, ending::open}, 3000, 1000, 0, 0, true},
+        {"a crash while the clock stood: the time until the resume is a gap, not paused",
+         {{shown, 0, 0, true, true}, {started, 1000, 1000, false, true},
+          {with(moment(0, 28), draft::cause::startstop), 3000, 3000, false, true},
+          {with(moment(0, 28), draft::cause::shown), 603000, 300, true, true},
+          {with(moment(0, 28, true), draft::cause::startstop), 605000, 2300, false, true},
+          {enter, 607000, 4300, false, true}},
+         {{4000, 3000}, {0, 0}}, {ending::enter, ending::open}, 7000, 3000, 600000, 1, true},
+        {"the same crash kept in version 1: the ten minutes count as paused",
+         {{shown, 0}, {started, 1000}, {moment(0, 28), 3000}, {moment(0, 28), 603000},
+          {moment(0, 28, true), 605000}, {moment(1, 30), 607000}},
+         {{4000, 603000}, {0, 0}}, {ending::enter, ending::open}, 607000, 603000, 0, 0, false},
+        {"Esc, then a resume an hour on: two stays, and no restart",
+         {{moment(2, 12, true), 0, 0, true, true},
+          {with(moment(2, 12, true, draft::phase::over), draft::cause::esc), 300, 300, false, true},
+          {with(moment(2, 12), draft::cause::shown), hour + 300, 50, true, true},
+          {with(moment(2, 12, true), draft::cause::startstop), hour + 1300, 1050, false, true},
+          {with(moment(3, 30), draft::cause::enter), hour + 2300, 2050, false, true}},
+         {{300, 0}, {1000, 1000}, {0, 0}}, {ending::esc, ending::enter, ending::open}, 2300, 1000, hour, 0, true},
+        {"B, then the pick made again: each stay ended by its key",
+         {{with(moment(1, 30, true), draft::cause::startstop), 0, 0, true, true},
+          {with(moment(0, 30), draft::cause::back), 4000, 4000, false, true},
+          {with(moment(1, 30), draft::cause::enter), 6000, 6000, false, true},
+          {with(moment(1, 30, true), draft::cause::startstop), 7000, 7000, false, true},
+          {with(moment(1, 0, true, draft::phase::timeout), draft::cause::timeout), 37000, 37000, false, true}},
+         {{4000, 0}, {0, 2000}, {30000, 1000}}, {ending::back, ending::enter, ending::timeout}, 37000, 3000, 0, 0,
+         true},
+    };
+    for (const nightcase& c : cases) {
+        draft::night n = draft::nightof(c.moments, league());
+        ASSERT_EQ(n.visits.size(), c.visits.size()) << c.name;
+        for (size_t i = 0; i < n.visits.size(); i++) {
+            EXPECT_EQ(n.visits[i].clockms, c.visits[i].first) << c.name << ", stay " << i;
+            EXPECT_EQ(n.visits[i].pausedms, c.visits[i].second) << c.name << ", stay " << i;
+            EXPECT_EQ(n.visits[i].end, c.ends[i]) << c.name << ", stay " << i;
+        }
+        EXPECT_EQ(n.totalms, c.total) << c.name;
+        EXPECT_EQ(n.pausedms, c.paused) << c.name;
+        EXPECT_EQ(n.gapms, c.gap) << c.name;
+        EXPECT_EQ(n.restarts, c.restarts) << c.name;
+        EXPECT_EQ(n.timed, c.timed) << c.name;
     }
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "fixtures.h"
 #include "journal/journal.h"
 
 namespace fs = std::filesystem;
@@ -97,7 +98,10 @@ std::unique_ptr<run> startin(place& p, const fs::path& folder, const draft::leag
 
 void keepmoments(run& r, std::optional<bool> answer, const std::vector<draft::moment>& moments, int64_t from = 1000) {
     if (answer) journal::choose(r.k, *answer);
-    for (const draft::moment& m : moments) EXPECT_EQ(journal::write(r.k, m, from += 1000), "");
+    for (const draft::moment& m : moments) {
+        from += 1000;
+        EXPECT_EQ(journal::write(r.k, m, from, uint32_t(from)), "");
+    }
     journal::close(r.k);
 }
 
@@ -109,6 +113,66 @@ void leaveadraft(place& p, const fs::path& folder, int64_t last = 5000, const dr
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- versions
+
+// A file is of one version to its end: a resumed journal goes on in its
+// own, through a compaction too; a fresh one (none before, or N) is of the
+// newest, the draft set aside by N left as it was. Each run's first record
+// is marked as its start (version 2 has the mark).
+TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
+    using journal::version1, journal::version2;
+    struct versioncase {
+        const char* name;
+        uint16_t before;              // the journal there: 0 none
+        std::optional<bool> answer;   // to the offer
+        bool compact;                 // enough moments to compact the file
+        uint16_t after;
+    } const cases[] = {
+        {"no journal before", 0, std::nullopt, false, version2},
+        {"version 1 resumed", version1, true, false, version1},
+        {"version 1 resumed and compacted", version1, true, true, version1},
+        {"version 1 answered N", version1, false, false, version2},
+        {"version 2 resumed", version2, true, false, version2},
+        {"version 2 resumed and compacted", version2, true, true, version2},
+    };
+    const std::vector<draft::moment> kept = {at(0, 30), at(3, 30), at(4, 17)};
+    for (const versioncase& c : cases) {
+        place p;
+        fs::path folder = p.league("league");
+        const std::string path = p.journalof(folder);
+        std::vector<uint8_t> old = fixture::journalbytes(league(), kept, c.before ? c.before : version2);
+        if (c.before) fixture::writefile(path, old);
+        auto r = startin(p, folder);
+        ASSERT_EQ(r->offered.has_value(), c.before != 0) << c.name;
+        if (c.answer) journal::choose(r->k, *c.answer);
+        const uint64_t count = c.compact ? journal::compactjournal / journal::recordbytes + 2 : 3;
+        for (uint64_t n = 0; n < count; n++)
+            ASSERT_EQ(journal::write(r->k, at(4, 17 - int32_t(n % 10)), 10000 + int64_t(n), uint32_t(n)), "") << c.name;
+        journal::close(r->k);
+
+        std::ifstream in(path, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+        std::vector<draft::stamped> moments;
+        journal::reading found = journal::readmoments(bytes, league(), &moments);
+        ASSERT_EQ(found.problem, journal::fault::none) << c.name;
+        EXPECT_EQ(found.version, c.after) << c.name;
+        // Compacted, the file holds the last moments alone, after this run's first.
+        const bool goneon = c.answer == true;
+        if (c.compact) EXPECT_LT(moments.size(), count) << c.name;
+        else ASSERT_EQ(moments.size(), goneon ? kept.size() + count : count) << c.name;
+        EXPECT_EQ(moments.back().moment.remaining, 17 - int32_t((count - 1) % 10)) << c.name;
+        const size_t first = c.compact ? moments.size() : goneon ? kept.size() : 0;  // this run's first record
+        for (size_t i = 0; i < moments.size(); i++) {
+            EXPECT_EQ(moments[i].timed, c.after == version2) << c.name << ", " << i;
+            bool start = c.after == version2 && (i == first || (i == 0 && c.before == version2 && !c.compact));
+            EXPECT_EQ(moments[i].runstart, start) << c.name << ", " << i;
+        }
+        if (c.answer == false) {
+            EXPECT_EQ(bytesof(path + ".1"), std::string(old.begin(), old.end())) << c.name;
+        }
+    }
+}
 
 // ---------------------------------------------------------------- one program per journal
 
@@ -139,12 +203,12 @@ TEST(JournalLock, TheLockStaysWithTheJournalsName) {
         {"compacted",
          [](run& r) {
              for (uint64_t n = 0; n < journal::compactjournal / journal::recordbytes + 2; n++)
-                 ASSERT_EQ(journal::write(r.k, at(2, 1 + int32_t(n % 30)), int64_t(n)), "");
+                 ASSERT_EQ(journal::write(r.k, at(2, 1 + int32_t(n % 30)), int64_t(n), uint32_t(n)), "");
          }},
         {"a draft set aside by N",
          [](run& r) {
              journal::choose(r.k, false);
-             ASSERT_EQ(journal::write(r.k, at(0, 30), 1), "");
+             ASSERT_EQ(journal::write(r.k, at(0, 30), 1, 1), "");
          }},
     };
     for (const change& c : cases) {
@@ -177,7 +241,7 @@ TEST(JournalLock, ACompactedJournalReadsAsTheWholeDid) {
     fs::path folder = p.league("league");
     auto r = startin(p, folder);
     const uint64_t many = journal::compactjournal / journal::recordbytes + 5;
-    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n)), "");
+    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n), uint32_t(n)), "");
     journal::close(r->k);
     journal::reading kept = journal::readfile(p.journalof(folder), league());
     ASSERT_EQ(kept.problem, journal::fault::none);
@@ -243,7 +307,7 @@ TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
              journal::start(k, p.journalof(old), p.state.string(), note);
              journal::offer(k, league(), note);
              journal::choose(k, true);
-             journal::write(k, at(6, 30, draft::phase::over, true), 9000);
+             journal::write(k, at(6, 30, draft::phase::over, true), 9000, 9000);
              journal::close(k);
              fs::current_path(p.root);
              fs::remove(old);
@@ -326,9 +390,9 @@ TEST(JournalRecords, ALargeJournalIsReadInPieces) {
     fs::path path = p.root / "large.journal";
     {
         std::ofstream out(path, std::ios::binary);
-        journal::header h = journal::makeheader(league());
+        journal::header h = journal::makeheader(league(), journal::newestversion);
         out.write(reinterpret_cast<const char*>(h.data()), h.size());
-        journal::record r = journal::makerecord(at(4, 17), 0);
+        journal::record r = journal::makerecord({at(4, 17)}, journal::newestversion);
         std::string piece;
         for (int i = 0; i < 4096; i++) piece.append(reinterpret_cast<const char*>(r.data()), r.size());
         for (int n = 0; n < pieces; n++) out << piece;

@@ -426,3 +426,109 @@ TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
     }
     EXPECT_GT(offers, int(good.size()) / 2);
 }
+
+// ---------------------------------------------------------------- versions
+
+namespace {
+
+const std::vector<int16_t> fixtureorder = {1, 2, 3, 1, 2, 3};  // writeleague's 3 teams, 2 rounds
+
+draft::league fixtureleague() {
+    draft::league l;
+    l.numteams = 3;
+    l.numrounds = 2;
+    l.timerseconds = 30;
+    l.pickorder = fixtureorder;
+    return l;
+}
+
+journal::reading readjournal(const fixture::folder& dir, std::vector<draft::stamped>& moments) {
+    std::string text = dir.read(journalname);
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    return journal::readmoments(bytes, fixtureleague(), &moments);
+}
+
+}  // namespace
+
+// A journal an older Pickwatch kept (version 1) is offered and resumed as
+// ever, and goes on in version 1 to its end; N begins a version 2 one.
+TEST(ResumeVersions, AVersion1JournalIsResumedAndStaysVersion1) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    auto stopped = [](int16_t pick, int32_t left) {
+        draft::moment m;
+        m.phase = draft::phase::onclock, m.pickindex = pick, m.remaining = left;
+        return m;
+    };
+    const std::vector<uint8_t> old = fixture::journalbytes(fixtureleague(), {stopped(0, 30), stopped(1, 30), stopped(1, 24)},
+                                                           journal::version1);
+    dir.write(journalname, old);
+    sim::run r = withjournal(dir, "x y +1 space +2 enter esc x");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, offerline("00:00:03.000", "round 1, pick 2, TEAM 2 CITY 2, 0:24 left"));
+    expectshown(afterkey(r, 'y'), {team2, round1, "024"}, "resumed");
+    std::vector<draft::stamped> moments;
+    journal::reading found = readjournal(dir, moments);
+    ASSERT_EQ(found.problem, journal::fault::none);
+    EXPECT_EQ(found.version, journal::version1);
+    EXPECT_EQ(dir.read(journalname).substr(0, old.size()), std::string(old.begin(), old.end()));
+    ASSERT_GT(moments.size(), 3u);
+    for (const draft::stamped& m : moments) EXPECT_FALSE(m.timed || m.runstart);
+    EXPECT_EQ(moments.back().moment.phase, draft::phase::over);
+
+    sim::run afresh = withjournal(dir, "x n space +2 esc x");
+    EXPECT_EQ(afresh.code, 0) << afresh.err;
+    EXPECT_EQ(readjournal(dir, moments).version, journal::version2);
+    EXPECT_TRUE(exists(dir, journalname + ".1"));
+}
+
+// What made each moment, and each run's first, as a night's keys leave
+// them in a version 2 journal: Space, a reset, Enter, B, a time-out and the
+// next pick it brings, a crash, the resume, Esc. The seconds counted
+// between are ticks.
+TEST(ResumeVersions, EachRecordKeepsWhatMadeItAndEachRunsFirst) {
+    using draft::cause, draft::phase;
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    crashafter(dir, "x space +2 r space +1 space enter b enter space +36");
+    sim::run r = withjournal(dir, "x y +1 esc x");
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::vector<draft::stamped> moments;
+    journal::reading found = readjournal(dir, moments);
+    ASSERT_EQ(found.problem, journal::fault::none);
+    EXPECT_EQ(found.version, journal::version2);
+    struct kept {
+        cause made;
+        phase at;
+        int16_t pick;
+        bool running, runstart;
+    } const want[] = {
+        {cause::shown, phase::onclock, 0, false, true},    {cause::startstop, phase::onclock, 0, true, false},
+        {cause::reset, phase::onclock, 0, false, false},   {cause::startstop, phase::onclock, 0, true, false},
+        {cause::startstop, phase::onclock, 0, false, false}, {cause::enter, phase::onclock, 1, false, false},
+        {cause::back, phase::onclock, 0, false, false},    {cause::enter, phase::onclock, 1, false, false},
+        {cause::startstop, phase::onclock, 1, true, false}, {cause::timeout, phase::timeout, 1, true, false},
+        {cause::timeout, phase::onclock, 2, false, false}, {cause::shown, phase::onclock, 2, false, true},
+        {cause::esc, phase::over, 2, false, false},
+    };
+    std::vector<draft::stamped> keys;
+    int ticks = 0;
+    for (const draft::stamped& m : moments) {
+        EXPECT_TRUE(m.timed);
+        if (m.moment.cause != cause::tick) {
+            keys.push_back(m);
+            continue;
+        }
+        ticks++;
+        EXPECT_TRUE(m.moment.running && m.moment.phase == phase::onclock && !m.runstart) << ticks;
+    }
+    EXPECT_EQ(ticks, 2 + 1 + 29) << "a tick a second the clock ran, to 1 left";
+    ASSERT_EQ(keys.size(), std::size(want));
+    for (size_t i = 0; i < keys.size(); i++) {
+        EXPECT_EQ(keys[i].moment.cause, want[i].made) << i;
+        EXPECT_EQ(keys[i].moment.phase, want[i].at) << i;
+        EXPECT_EQ(keys[i].moment.pickindex, want[i].pick) << i;
+        EXPECT_EQ(keys[i].moment.running, want[i].running) << i;
+        EXPECT_EQ(keys[i].runstart, want[i].runstart) << i;
+    }
+}

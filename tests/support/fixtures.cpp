@@ -256,15 +256,24 @@ void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, i
 
 // ---------------------------------------------------------------- journals
 
-bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments) {
-    journal::header h = journal::makeheader(league);
+bytes journalbytes(const draft::league& league, const std::vector<draft::stamped>& moments, uint16_t version) {
+    journal::header h = journal::makeheader(league, version);
     bytes all(h.begin(), h.end());
-    int64_t at = 0;
-    for (const draft::moment& m : moments) {
-        journal::record r = journal::makerecord(m, at += 1000);
+    for (const draft::stamped& m : moments) {
+        journal::record r = journal::makerecord(m, version);
         all.insert(all.end(), r.begin(), r.end());
     }
     return all;
+}
+
+bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments, uint16_t version) {
+    std::vector<draft::stamped> stamped;
+    int64_t at = 0;
+    for (const draft::moment& m : moments) {
+        at += 1000;
+        stamped.push_back({m, at, uint32_t(at), stamped.empty(), version >= journal::version2});
+    }
+    return journalbytes(league, stamped, version);
 }
 
 }  // namespace fixture

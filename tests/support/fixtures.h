@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "draft/moment.h"
+#include "draft/night.h"
 #include "formats/pictures.h"
+#include "journal/journal.h"
 
 namespace fixture {
 
@@ -113,8 +115,12 @@ void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, i
 
 // ---------------------------------------------------------------- journals
 
-// A journal as the journal's own code writes it: the league's header, then
-// a record a moment, the first stamped 1000 ms, each next one 1000 ms later.
-bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments);
+// A journal as the journal's own code writes it in a version: the league's
+// header, then a record a moment, the first stamped 1000 ms (the wall and
+// the steady clock alike), each next one 1000 ms later, all of one run.
+bytes journalbytes(const draft::league& league, const std::vector<draft::moment>& moments,
+                   uint16_t version = journal::newestversion);
+// The same of moments with times and run starts of their own.
+bytes journalbytes(const draft::league& league, const std::vector<draft::stamped>& moments, uint16_t version);
 
 }  // namespace fixture

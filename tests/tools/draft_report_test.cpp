@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "helpers.h"
+#include "journal/format.h"
 #include "journal/journal.h"
 
 namespace {
@@ -26,6 +27,22 @@ void night(const std::string& dir, const std::string& script, const std::string&
 }
 
 std::string csvheader = "round,pick,team,name,clock_seconds,paused_seconds,ended,time_of_day\r\n";
+
+// The checksum of the 24 bytes at at made right.
+void reseal(uint8_t* at) { journal::put32(at + journal::checkedbytes, journal::checksum(at, journal::checkedbytes)); }
+
+// A version 2 journal as version 1 keeps the same night: without the steady
+// times, the runs' starts and the causes.
+std::vector<uint8_t> asversion1(std::vector<uint8_t> bytes) {
+    journal::put16(&bytes[4], journal::version1);
+    reseal(&bytes[0]);
+    for (size_t at = journal::headerbytes; at + journal::recordbytes <= bytes.size(); at += journal::recordbytes) {
+        bytes[at + 3] &= journal::runningflag | journal::finishedflag;
+        journal::put32(&bytes[at + 16], 0);
+        reseal(&bytes[at]);
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -152,4 +169,104 @@ TEST(DraftReport, CompactedAndDamagedJournals) {
     EXPECT_EQ(o.code, 1);
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind("pkwtool: other: no report: ", 0), 0u) << o.err;
+}
+
+// What each version of the journal tells of the runs: version 2 marks where
+// the program started again, so a crash while the clock stood is time it
+// did not run, and says how often that was; version 1 says what it cannot
+// tell (the same night read as version 1: the crash counts as paused).
+TEST(DraftReport, WhatEachVersionTellsOfTheRuns) {
+    if (!havesimulator()) GTEST_SKIP() << "no simulator in this build";
+    const std::string once = "The program stopped without Esc once and the draft was resumed.\n";
+    const std::string v1line =
+        "The journal is of version 1: its times are the wall clock's, so a clock set during the night shows in "
+        "them, and it does not mark where the program started again, so a crash while the clock stood counts as "
+        "paused.\n";
+    struct versioncase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> runs;  // start, script; all but the last crash (the
+                                                                // time after a crash's last record is lost too)
+        bool asversion1;
+        std::string note;  // the line before Draft:
+        std::string draftline, csvrow;
+    } const cases[] = {
+        {"a crash while the clock stood",
+         {{"19:00:00", "x space +3 space +2"}, {"19:10:00", "x y +4 space +3 enter esc"}}, false, once,
+         "Draft: 0:10 in all, 0:06 on the running clock, 0:04 paused; 9:57 with the program not running, left out.\n",
+         "1,1,1,FOXES,6,4,Enter,19:10:07\r\n"},
+        {"the same night read as version 1",
+         {{"19:00:00", "x space +3 space +2"}, {"19:10:00", "x y +4 space +3 enter esc"}}, true, v1line,
+         "Draft: 10:07 in all, 0:06 on the running clock, 10:01 paused.\n", "1,1,1,FOXES,6,601,Enter,19:10:07\r\n"},
+        {"two crashes",
+         {{"19:00:00", "x space +3 space +2"}, {"19:10:00", "x y +4"}, {"19:20:00", "x y space +3 enter esc"}},
+         false,
+         "The program stopped without Esc twice and the draft was resumed each time.\n",
+         "Draft: 0:06 in all, 0:06 on the running clock, 0:00 paused; 19:57 with the program not running, left "
+         "out.\n",
+         "1,1,1,FOXES,6,0,Enter,19:20:03\r\n"},
+        {"Esc and a resume: no restart",
+         {{"19:00:00", "x space +3 esc"}, {"19:10:00", "x y space +3 enter esc"}}, false, "",
+         "Draft: 0:06 in all, 0:06 on the running clock, 0:00 paused; 9:57 with the program not running, left "
+         "out.\n",
+         "1,1,1,FOXES,3,0,Esc,19:00:03\r\n"},
+    };
+    for (const versioncase& c : cases) {
+        std::string dir = league();
+        for (size_t i = 0; i < c.runs.size(); i++) {
+            bool last = i + 1 == c.runs.size();
+            result r = simulate(dir, "--journal j --start " + c.runs[i].first + (last ? "" : " --idle 0") +
+                                         " --keys '" + c.runs[i].second + (last ? " x'" : "'"));
+            EXPECT_EQ(r.code, last ? 0 : 3) << c.name << ", run " << i << "\n" << r.err;
+        }
+        if (c.asversion1) writefile(dir + "/j", asversion1(readfile(dir + "/j")));
+        result table = pkwtool(dir, "draft report --journal j");
+        ASSERT_EQ(table.code, 0) << c.name << "\n" << table.err;
+        EXPECT_NE(table.out.find("\n\n" + c.note + c.draftline), std::string::npos) << c.name << "\n" << table.out;
+        EXPECT_EQ(table.out.find("stopped without Esc") != std::string::npos, !c.note.empty() && !c.asversion1)
+            << c.name;
+        result csv = pkwtool(dir, "draft report --journal j --csv");
+        EXPECT_EQ(csv.out.substr(0, csvheader.size() + c.csvrow.size()), csvheader + c.csvrow) << c.name;
+        EXPECT_EQ(csv.out.find("journal"), std::string::npos) << c.name << ": the CSV holds the rows alone";
+    }
+}
+
+// A league with TIMES.PKW: the first pick's full time is its round's, so
+// a journal from the draft's start is read as one (not as compacted). The
+// file is found as the program finds it; one the program would refuse
+// ends the report, said why.
+TEST(DraftReport, TheRoundsTimesFromTimesPkw) {
+    if (!havesimulator()) GTEST_SKIP() << "no simulator in this build";
+    struct timescase {
+        const char* name;
+        const char* file;     // its name
+        std::string text;     // what it holds; empty: a folder of that name
+        bool reported;
+        std::string said;     // on stderr
+    } const cases[] = {
+        {"round 1 at 20 s", "TIMES.PKW", "20\n40\n", true, ""},
+        {"found without case", "times.pkw", "20\n", true, ""},
+        {"refused", "TIMES.PKW", "0\n",
+         false, "pkwtool: TIMES.PKW: Pickwatch refuses it (pkwtool league check . says why)\n"},
+        {"a folder", "TIMES.PKW", "", false, "pkwtool: TIMES.PKW: cannot be opened; the report needs the league's files\n"},
+    };
+    for (const timescase& c : cases) {
+        std::string dir = league();
+        writefile(dir + "/" + c.file, std::string("20\n"));
+        night(dir, "x space +5 enter esc");
+        std::filesystem::remove(dir + "/" + c.file);
+        if (c.text.empty()) std::filesystem::create_directory(dir + "/" + c.file);
+        else writefile(dir + "/" + c.file, c.text);
+        result table = pkwtool(dir, "draft report --journal j");
+        EXPECT_EQ(table.err, c.said) << c.name;
+        if (!c.reported) {
+            EXPECT_EQ(table.code, 1) << c.name;
+            EXPECT_EQ(table.out, "") << c.name;
+            continue;
+        }
+        EXPECT_EQ(table.code, 0) << c.name;
+        EXPECT_EQ(table.out.rfind("Round  Pick", 0), 0u) << c.name << ": the night from its start\n" << table.out;
+        EXPECT_EQ(pkwtool(dir, "draft report --journal j --csv").out, csvheader + "1,1,1,FOXES,5,0,Enter,19:00:05\r\n"
+                                                                                  "1,2,2,GULLS,0,0,Esc,19:00:05\r\n")
+            << c.name;
+    }
 }
