@@ -288,13 +288,43 @@ static std::string begin(keeper& k) {
 
 // The last moment alone in a fresh file of the same version, durable before
 // it takes the name.
-static std::string compact(keeper& k, const record& last) {
+// Whether a moment adds nothing to the night's record: a tick followed by
+// another moment of the same run, which tells the same clock from a later
+// time. Only steady times make that so; a version 1 record reads a crash
+// from the ticks' silence.
+static bool redundant(std::span<const draft::stamped> moments, size_t i) {
+    return moments[i].timed && moments[i].moment.cause == draft::cause::tick && i + 1 < moments.size() &&
+           !moments[i + 1].runstart;
+}
+
+// The journal compacted, with last as its last moment: the moments the
+// night's record needs (version 2), or when those would still fill half the
+// room (or the file is of version 1, or cannot be read back), the last alone.
+static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft::stamped& lastmoment) {
     header h = makeheader(k.league, k.version);
-    std::array<uint8_t, headerbytes + recordbytes> both;
-    std::copy(h.begin(), h.end(), both.begin());
-    std::copy(last.begin(), last.end(), both.begin() + headerbytes);
+    std::vector<uint8_t> bytes(h.begin(), h.end());
+    std::vector<draft::stamped> moments;
+    bool read = k.version >= version2 && readopen(k.out.fd, k.league, &moments).problem == fault::none;
+    lseek(k.out.fd, off_t(k.size), SEEK_SET);  // where the journal goes on if it stays
+    if (read) {
+        moments.push_back(lastmoment);
+        size_t kept = 0;
+        for (size_t i = 0; i < moments.size(); i++) kept += !redundant(moments, i);
+        if (kept * recordbytes <= compactjournal / 2) {
+            for (size_t i = 0; i + 1 < moments.size(); i++) {
+                if (redundant(moments, i)) continue;
+                record r = makerecord(moments[i], k.version);
+                bytes.insert(bytes.end(), r.begin(), r.end());
+            }
+        }
+    }
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    return bytes;
+}
+
+static std::string compact(keeper& k, const record& last, const draft::stamped& lastmoment) {
     std::string unused;
-    return renew(k, both, false, unused);
+    return renew(k, compacted(k, last, lastmoment), false, unused);
 }
 
 std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t steady) {
@@ -306,9 +336,10 @@ std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t s
         error = begin(k);
     }
     if (error.empty()) {
-        record r = makerecord({moment, at, steady, first, true}, k.version);
+        const draft::stamped stamped{moment, at, steady, first, true};
+        record r = makerecord(stamped, k.version);
         if (k.out.regular && k.size + recordbytes > compactjournal) {
-            error = compact(k, r);
+            error = compact(k, r, stamped);
         } else {
             error = append(k.out, r, k.durable);
             k.size += recordbytes;

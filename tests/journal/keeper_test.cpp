@@ -174,6 +174,60 @@ TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
     }
 }
 
+// A version 2 journal compacted in a long night keeps what the night's
+// record needs: every moment but the ticks a later moment of the same run
+// tells again. The stays, their times and endings read from the compacted
+// file are those of every moment written; the file stays small.
+TEST(JournalVersion, ACompactedJournalKeepsTheNightsRecord) {
+    place p;
+    fs::path folder = p.league("league");
+    auto r = startin(p, folder);
+    std::vector<draft::stamped> written;
+    auto keep = [&](draft::moment m, draft::cause cause, bool running) {
+        m.cause = cause;
+        m.running = running;
+        const int64_t t = int64_t(written.size()) * 1000;
+        written.push_back({m, 19 * 3600000 + t, uint32_t(t), written.empty(), true});
+        ASSERT_EQ(journal::write(r->k, m, written.back().at, written.back().steady), "");
+    };
+    // Each pick: shown stopped, a pause, started, counted down; pick 3 is
+    // brought back once with B. More ticks in all than the compaction size.
+    const int ticks = int(journal::compactjournal / journal::recordbytes / 5);
+    const int16_t picks[] = {0, 1, 2, 3, 2, 3, 4};
+    for (size_t i = 0; i < std::size(picks); i++) {
+        draft::cause came = i == 0 ? draft::cause::shown : picks[i] < picks[i - 1] ? draft::cause::back : draft::cause::enter;
+        keep(at(picks[i], 30), came, false);
+        keep(at(picks[i], 30), draft::cause::startstop, true);
+        const int count = picks[i] == 3 && i == 3 ? 7 : ticks;
+        for (int n = 0; n < count; n++) keep(at(picks[i], 29 - n % 28), draft::cause::tick, true);
+    }
+    journal::close(r->k);
+
+    std::vector<draft::stamped> moments;
+    std::vector<uint8_t> bytes;
+    {
+        std::ifstream in(p.journalof(folder), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    journal::reading found = journal::readmoments(bytes, league(), &moments);
+    ASSERT_EQ(found.problem, journal::fault::none);
+    ASSERT_LT(bytes.size(), written.size() * journal::recordbytes / 2) << "the journal was compacted";
+    ASSERT_LT(moments.size(), written.size());
+    const draft::night whole = draft::nightof(written, league()), kept = draft::nightof(moments, league());
+    ASSERT_EQ(kept.visits.size(), whole.visits.size());
+    for (size_t i = 0; i < whole.visits.size(); i++) {
+        EXPECT_EQ(kept.visits[i].pick, whole.visits[i].pick) << "stay " << i;
+        EXPECT_EQ(kept.visits[i].clockms, whole.visits[i].clockms) << "stay " << i;
+        EXPECT_EQ(kept.visits[i].pausedms, whole.visits[i].pausedms) << "stay " << i;
+        EXPECT_EQ(kept.visits[i].end, whole.visits[i].end) << "stay " << i;
+        EXPECT_EQ(kept.visits[i].endedat, whole.visits[i].endedat) << "stay " << i;
+    }
+    EXPECT_EQ(kept.totalms, whole.totalms);
+    EXPECT_EQ(kept.pausedms, whole.pausedms);
+    EXPECT_TRUE(kept.fromstart);
+    EXPECT_EQ(found.last->remaining, written.back().moment.remaining);
+}
+
 // ---------------------------------------------------------------- one program per journal
 
 TEST(JournalLock, ASecondStartOnAHeldJournalIsLocked) {
