@@ -70,6 +70,7 @@ seconds=$(newestclock)
 [ -n "$seconds" ] && [ "$seconds" -ge 1 ] && [ "$seconds" -lt 60 ] || fail "the third pick's time: $(cat "$work/state.json")"
 waitfor "the page to list the third pick" picklines \
     "1.3 $third 0:$(printf %02d "$seconds")|1.2 ${first[1]} 0:00|1.1 ${first[0]} 0:00"
+pagescreenshot "$work/picks.png"
 echo "the page lists the last picks with their times on the clock"
 
 # A line of each kind as the page writes it.
