@@ -774,7 +774,8 @@ void draftchanged(const draft::moment& moment) {
     // (or at the next moment, should no present come between).
     if (!view.open) return;
     if (view.wakeatpresent) announce();
-    // A new viewer is given the last picks at once, even none.
+    // The first moment hands over the last picks, even none, so that every
+    // viewer is given them when it connects.
     auto picks = newpicks(keepmoment(moment) || !view.picks);
     auto screen = newscreen();
     bool drawn = screen != nullptr;

@@ -1,8 +1,8 @@
 // The live library over 127.0.0.1, without a display: the draft's moments
 // fed in as the clock loop feeds them, the screen and the speaker handed
 // over as a back end hands them, and what viewers read back: the state at
-// each phase, the picture, the stream's events, the viewer limit and the
-// requests refused. The view opens once in a process (at the draft's first
+// each phase, the last picks with their times, the picture, the stream's
+// events, the viewer limit and the requests refused. The view opens once in a process (at the draft's first
 // moment, as in the program), so each test leaves it as another can use it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
