@@ -17,6 +17,10 @@
 //                   each present: pc::screen is what the room sees now.
 //   speakerchanged  from feed::speakerchanged, which the back end calls at
 //                   each sound(hz) and nosound (0).
+//   draftresumed    from the feed once the operator has resumed a kept draft:
+//                   the moments the earlier run kept, from the journal.
+// Each moment is also kept, stamped with the host's clocks, for the night's
+// record: the last picks with their times on the clock (picks.cpp).
 // Of the back end it uses only host.h: the clock for the tones' times, and
 // say and trace for its lines ("mirror PORT" in the trace once it listens).
 // The server's own thread serves every connection and encodes the picture
@@ -30,11 +34,13 @@
 #include <vector>
 
 #include "draft/moment.h"
+#include "draft/night.h"
 
 namespace live {
 
 inline constexpr int maxviewers = 256;  // streams at once; one more gets 503
 inline constexpr int recentpicks = 5;  // picks listed before the one on the clock
+inline constexpr int lastpicks = 8;    // stays that ended, listed with their times
 
 // ---------------------------------------------------------------- hooks (main thread)
 
@@ -51,12 +57,39 @@ void answerproxy(const std::string& address, const std::vector<std::string>& nam
 void draftchanged(const draft::moment& moment);
 void screenshown();              // the window shows pc::screen as it is now
 void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+// The moments an earlier run kept (from the journal), given when the
+// operator resumed its draft: the record of the last picks then covers the
+// whole night, the earlier run's stays before this run's. Given again, the
+// new moments take the place of those given before.
+void draftresumed(std::span<const draft::stamped> earlier);
 
 // ---------------------------------------------------------------- the draft as JSON
 
 // /state.json for a moment of the draft in draftstate (filled, never changed
 // after start-up): the pick, the round, the clock and the teams around it.
 std::string statejson(const draft::moment& moment, const char* clockdigits);
+
+// The last picks as JSON, newest first: at most lastpicks stays that ended
+// (Enter, a time-out, B, Esc), each
+// {"pick":N,"round":R,"inround":I,"team":TEAM,"clockseconds":S,"pausedseconds":S,"ended":"Enter"},
+// the seconds rounded as the night's record rounds them.
+std::string lastpicksjson(std::span<const draft::visit> visits);
+
+// ---------------------------------------------------------------- the night's record (picks.cpp, main thread)
+
+// The moments kept: beyond this many, the stays older than the ones listed
+// are let go (and, should one stay alone pass it, its oldest half).
+inline constexpr size_t keptmoments = 4096;
+
+// Keeps a moment told, stamped now (the title and the offer are not part of
+// the night, as in the journal); whether the last picks changed.
+bool keepmoment(const draft::moment& moment);
+// Puts the earlier run's moments before this run's; whether the last picks changed.
+bool keepearlier(std::span<const draft::stamped> earlier);
+// The last picks as lastpicksjson makes them, from the moments kept.
+const std::string& lastpicksnow();
+// How many moments are kept now (the tests see that it stays bounded).
+size_t momentskept();
 
 // ---------------------------------------------------------------- addresses
 

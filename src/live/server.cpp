@@ -91,10 +91,12 @@ struct tonechange {
 struct shared {
     std::mutex lock;
     std::condition_variable changed;
-    std::atomic<uint64_t> changes{0};        // any of the three below; made under lock
+    std::atomic<uint64_t> changes{0};        // any of the four below; made under lock
     std::shared_ptr<const picture> screen;
     std::shared_ptr<const std::string> state;
     uint64_t statenumber = 0;
+    std::shared_ptr<const std::string> picks;  // the last picks, changed only when a stay ends
+    uint64_t picksnumber = 0;
     std::array<tonechange, toneslots> tones{};
     uint64_t tonecount = 0;                  // changes ever made; the last toneslots are kept
 
@@ -134,18 +136,22 @@ static std::shared_ptr<const picture> newscreen() {
     return next;
 }
 
-// Hands over a new screen and state (either may be null) in one change, so
-// that the viewers wake once for both; with wake false they wake at the
-// next present, so that they do not compete with it for the processor.
+// Hands over a new screen, state and last picks (any may be null) in one
+// change, so that the viewers wake once for all; with wake false they wake
+// at the next present, so that they do not compete with it for the processor.
 static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const std::string> state,
-                    bool wake = true) {
-    if (!screen && !state) return;
+                    std::shared_ptr<const std::string> picks, bool wake = true) {
+    if (!screen && !state && !picks) return;
     {
         std::lock_guard<std::mutex> hold(view.lock);
         if (screen) view.screen = std::move(screen);
         if (state) {
             view.state = std::move(state);
             view.statenumber++;
+        }
+        if (picks) {
+            view.picks = std::move(picks);
+            view.picksnumber++;
         }
         view.changes++;
     }
@@ -158,7 +164,7 @@ void screenshown() {
     bool due = view.wakeatpresent;
     auto screen = newscreen();
     if (screen)
-        publish(std::move(screen), nullptr);
+        publish(std::move(screen), nullptr, nullptr);
     else if (due)
         announce();
     view.wakeatpresent = false;
@@ -383,6 +389,7 @@ struct viewer {
     uint64_t changes = 0;  // the last change sent
     uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
+    uint64_t picks = 0;    // the last picks sent
     uint64_t tones = 0;    // speaker changes sent
     boardseen board;       // what its page has drawn of the board
     MHD_socket sock = MHD_INVALID_SOCKET;
@@ -405,7 +412,7 @@ static void addtone(std::string& out, const tonechange& change) {
 // never a queue of old ones.
 static std::string nextevents(viewer& me) {
     std::string out;
-    std::shared_ptr<const std::string> state;
+    std::shared_ptr<const std::string> state, picks;
     std::shared_ptr<const picture> screen;
     {
         // A change made after this look wakes the stream: the waker takes
@@ -428,6 +435,10 @@ static std::string nextevents(viewer& me) {
             state = view.state;
             me.state = view.statenumber;
         }
+        if (view.picksnumber != me.picks) {
+            picks = view.picks;
+            me.picks = view.picksnumber;
+        }
         if (view.screen && view.screen->number != me.screen) screen = view.screen;
     }
     if (state) out += "event: state\ndata: " + *state + "\n\n";
@@ -443,6 +454,8 @@ static std::string nextevents(viewer& me) {
             me.screen = file->number;
         }
     }
+    // The last picks only when a stay has ended: a second counted sends none.
+    if (picks) out += "event: picks\ndata: {\"lastpicks\":" + *picks + "}\n\n";
     if (out.empty()) out = "event: alive\ndata: \n\n";
     return out;
 }
@@ -550,15 +563,16 @@ static MHD_Result servescreen(MHD_Connection* connection) {
 }
 
 static MHD_Result servestate(MHD_Connection* connection) {
-    std::shared_ptr<const std::string> state;
+    std::shared_ptr<const std::string> state, picks;
     {
         std::lock_guard<std::mutex> hold(view.lock);
         state = view.state;
+        picks = view.picks;
     }
     if (!state) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The draft is not up yet.\n");
-    // The draft's object, and the streams open now.
-    std::string json = state->substr(0, state->size() - 1) + ",\"viewers\":" +
-                       std::to_string(view.viewers.load()) + "}\n";
+    // The draft's object, the last picks, and the streams open now.
+    std::string json = state->substr(0, state->size() - 1) + ",\"lastpicks\":" + (picks ? *picks : "[]") +
+                       ",\"viewers\":" + std::to_string(view.viewers.load()) + "}\n";
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
@@ -705,6 +719,7 @@ static void telladdresses(const std::string& address, int port) {
 }
 
 static int listenport = -1;
+static bool tried = false;  // the view was opened, or tried to be
 
 // A place that cannot be had leaves the draft running without the view.
 static void openview() {
@@ -744,9 +759,13 @@ void openat(const std::string& address, int port) {
     listenport = port;
 }
 
+// The last picks to hand over when they changed, or null.
+static std::shared_ptr<const std::string> newpicks(bool changed) {
+    return changed ? std::make_shared<const std::string>(lastpicksnow()) : nullptr;
+}
+
 void draftchanged(const draft::moment& moment) {
     if (listenport < 0) return;
-    static bool tried = false;
     if (!tried) {
         tried = true;
         openview();
@@ -755,10 +774,21 @@ void draftchanged(const draft::moment& moment) {
     // (or at the next moment, should no present come between).
     if (!view.open) return;
     if (view.wakeatpresent) announce();
+    // The first moment hands over the last picks, even none, so that every
+    // viewer is given them when it connects.
+    auto picks = newpicks(keepmoment(moment) || !view.picks);
     auto screen = newscreen();
     bool drawn = screen != nullptr;
     publish(std::move(screen), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)),
-            !drawn);
+            std::move(picks), !drawn);
+}
+
+void draftresumed(std::span<const draft::stamped> earlier) {
+    // Before the first moment the view may still open; a view that could
+    // not open keeps nothing.
+    if (listenport < 0 || (tried && !view.open)) return;
+    auto picks = newpicks(keepearlier(earlier));
+    if (view.open) publish(nullptr, nullptr, std::move(picks));
 }
 
 }  // namespace live

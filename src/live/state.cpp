@@ -130,4 +130,27 @@ std::string statejson(const draft::moment& moment, const char* clockdigits) {
     return out;
 }
 
+// ---------------------------------------------------------------- the last picks
+
+std::string lastpicksjson(std::span<const draft::visit> visits) {
+    std::string out = "[";
+    int listed = 0;
+    for (auto visit = visits.rbegin(); visit != visits.rend() && listed < lastpicks; ++visit) {
+        if (visit->end == draft::ending::open) continue;
+        if (listed++ > 0) out += ',';
+        const int32_t teams = std::max<int32_t>(draftstate.numteams, 1);
+        out += '{';
+        addnumber(out, "pick", visit->pick + 1);
+        addnumber(out, "round", visit->pick / teams + 1);
+        addnumber(out, "inround", visit->pick % teams + 1);
+        addteam(out, "team", visit->pick);
+        addnumber(out, "clockseconds", long(draft::wholeseconds(visit->clockms)));
+        addnumber(out, "pausedseconds", long(draft::wholeseconds(visit->pausedms)));
+        addfield(out, "ended");
+        addstring(out, draft::endingname(visit->end));
+        out += '}';
+    }
+    return out + "]";
+}
+
 }  // namespace live

@@ -2,7 +2,8 @@
 # A real browser on the live view: headless Chromium opens the page from the
 # running program with our pictures and the sample league; its screenshot
 # shows the board as /screen.png has it, at the 4:3 shape, the page names the
-# pick and the team on deck, and it follows two more picks as they are made.
+# pick and the team on deck, and it follows three more picks as they are
+# made, listing each with its time on the clock as /state.json gives it.
 #   browser-test.sh PICKWATCH SHARE-DIR MIRROR-PROBE WORKDIR
 set -u
 pickwatch=$1 share=$2 probe=$3 work=$4
@@ -16,14 +17,24 @@ cp "$share"/NAMES.PKW "$share"/ROUNDS.PKW "$share"/LIGHTS.PIC "$share"/LEDNUMS.P
 trap 'browserstop 2>/dev/null' EXIT
 
 teamfield() { sed -n "s|.*\"$1\":{\"team\":[0-9]*,\"name\":\"\([^\"]*\)\".*|\1|p" "$work/state.json"; }
+# The seconds on the clock of the newest of /state.json's last picks.
+newestclock() { sed -n 's|.*"lastpicks":\[{[^{]*{[^}]*},"clockseconds":\([0-9]*\),.*|\1|p' "$work/state.json"; }
+
+# The page's last picks, a line each: round.pick, the team, its time, a mark.
+picklines() {
+    cdp Runtime.evaluate "{\"expression\":\"[...document.querySelectorAll('#lastpicks li')].map(l => l.textContent).join('|')\",\"returnByValue\":true}" "$session"
+    page=$(sed -n 's/.*"value":"\([^"]*\)".*/\1/p' <<<"$reply")
+    lastnote="the page lists: $page"
+    [ "$page" = "$1" ]
+}
 
 startview PICKWATCH_WINDOWED=1
 typekeys 1 x
 expectstate "the first pick" '"pick":1,' '"phase":"onclock"'
-first=("$(teamfield ondeck)" "$(teamfield inhole)")
+first=("$(teamfield onclock)" "$(teamfield ondeck)" "$(teamfield inhole)")
 browserstart
 waitfor "the page at the first pick" pageshows \
-    "ROUND 1, PICK 1, #1 of 180|Clock stopped, 1:30|On deck: ${first[0]}|In the hole: ${first[1]}||connected"
+    "ROUND 1, PICK 1, #1 of 180|Clock stopped, 1:30|On deck: ${first[1]}|In the hole: ${first[2]}||connected"
 echo "the page names the pick, the clock and the teams on deck and in the hole"
 
 # The board: 800 pixels wide, so 600 tall; each pixel sharp, as a
@@ -47,6 +58,35 @@ waitfor "the page two picks on" pageshows \
     "ROUND 1, PICK 3, #3 of 180|Clock stopped, 1:30|On deck: $(teamfield ondeck)|In the hole: $(teamfield inhole)|2,1|connected"
 pagescreenshot "$work/following.png"
 echo "the page followed two picks as they were made"
+waitfor "the page to list the two picks" picklines "1.2 ${first[1]} 0:00|1.1 ${first[0]} 0:00"
+third=$(teamfield onclock)
+
+# The third pick on a running clock: its time as /state.json has it.
+typekeys 1 space
+expectstate "the clock running" '"running":true' '"remaining":88,'
+typekeys 1 Return
+expectstate "the third pick made" '"pick":4,' '"lastpicks":[{"pick":3,'
+seconds=$(newestclock)
+[ -n "$seconds" ] && [ "$seconds" -ge 1 ] && [ "$seconds" -lt 60 ] || fail "the third pick's time: $(cat "$work/state.json")"
+waitfor "the page to list the third pick" picklines \
+    "1.3 $third 0:$(printf %02d "$seconds")|1.2 ${first[1]} 0:00|1.1 ${first[0]} 0:00"
+pagescreenshot "$work/picks.png"
+echo "the page lists the last picks with their times on the clock"
+
+# A line of each kind as the page writes it.
+lineof() {
+    cdp Runtime.evaluate "{\"expression\":\"pickline($1).textContent\",\"returnByValue\":true}" "$session"
+    sed -n 's/.*"value":"\([^"]*\)".*/\1/p' <<<"$reply"
+}
+while IFS='#' read -r made expected; do
+    [ "$(lineof "$made")" = "$expected" ] || fail "the line of $made: $(lineof "$made"), not $expected"
+done <<'EOF2'
+{round:2,inround:5,pick:17,team:{name:'OWLS'},clockseconds:90,ended:'time-out'}#2.5 OWLS 1:30 time-out
+{round:1,inround:2,pick:2,team:{name:'GULLS'},clockseconds:5,ended:'B'}#1.2 GULLS 0:05 taken back
+{round:3,inround:1,pick:25,team:{name:'FOXES'},clockseconds:3725,ended:'Esc'}#3.1 FOXES 1:02:05 draft ended
+{round:1,inround:1,pick:1,team:{name:'FOXES'},clockseconds:0,ended:'Enter'}#1.1 FOXES 0:00
+EOF2
+echo "a time-out, B and Esc are marked, a pick made by Enter is not"
 
 # The program ends: the page says so, and keeps trying. (The browser's
 # answer writes the dash of "no team" as \u2014.)
@@ -54,5 +94,5 @@ typekeys 1 Escape
 xdotool key x
 expectexit 0
 waitfor "the page to see the connection lost" pageshows \
-    "ROUND 1, PICK 3, #3 of 180|The draft was ended|On deck: \\u2014|In the hole: \\u2014|2,1|lost"
+    "ROUND 1, PICK 4, #4 of 180|The draft was ended|On deck: \\u2014|In the hole: \\u2014|4,3,2,1|lost"
 echo "the page shows \"connection lost\" once the program has gone"

@@ -47,10 +47,10 @@ cdp() {
 }
 
 # The page's lines as the test reads them: pick | clock | on deck | in the
-# hole | last picks' numbers | whether "connection lost" shows.
+# hole | the last picks' numbers | whether "connection lost" shows.
 pageread() {
     local script="['pick','clockstate','ondeck','inhole'].map(i => document.getElementById(i).textContent)"
-    script+=".concat([[...document.querySelectorAll('#recent li')].map(l => l.value).join(','),"
+    script+=".concat([[...document.querySelectorAll('#lastpicks li')].map(l => l.value).join(','),"
     script+=" document.getElementById('lost').hidden ? 'connected' : 'lost']).join('|')"
     cdp Runtime.evaluate "{\"expression\":\"$script\",\"returnByValue\":true}" "$session"
     page=$(sed -n 's/.*"value":"\([^"]*\)".*/\1/p' <<<"$reply")

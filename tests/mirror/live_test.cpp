@@ -1,8 +1,8 @@
 // The live library over 127.0.0.1, without a display: the draft's moments
 // fed in as the clock loop feeds them, the screen and the speaker handed
 // over as a back end hands them, and what viewers read back: the state at
-// each phase, the picture, the stream's events, the viewer limit and the
-// requests refused. The view opens once in a process (at the draft's first
+// each phase, the last picks with their times, the picture, the stream's
+// events, the viewer limit and the requests refused. The view opens once in a process (at the draft's first
 // moment, as in the program), so each test leaves it as another can use it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -566,6 +566,276 @@ TEST_F(LiveView, ALateViewerGetsTheLastTones) {
     }
     EXPECT_EQ(viewer.next().name, "state");
     EXPECT_EQ(viewer.next().name, "screen");
+}
+
+// ---------------------------------------------------------------- the last picks
+
+// The moments the clock loop tells through a night, each at its time in ms
+// on the run's steady clock, built key by key as the loop makes them.
+struct night {
+    struct step {
+        int64_t ms;
+        draft::moment moment;
+    };
+    std::vector<step> steps;
+    draft::moment now = at(draft::phase::onclock, 0, 90);
+    int64_t ms = 0;
+
+    night& tell(int64_t when, draft::cause cause) {
+        now.cause = cause;
+        now.roundnumber = int16_t(std::min<int>(now.pickindex, picks - 1) / 3 + 1);
+        steps.push_back({when, now});
+        ms = when;
+        return *this;
+    }
+    night& show(int64_t when, int pick, int remaining = 90) {
+        now = at(draft::phase::onclock, pick, remaining);
+        return tell(when, draft::cause::shown);
+    }
+    night& space(int64_t when) {
+        now.running = !now.running;
+        return tell(when, draft::cause::startstop);
+    }
+    night& ticks(int count) {  // a second counted each second after the last step
+        for (int i = 0; i < count; i++) {
+            now.remaining--;
+            tell(ms + 1000, draft::cause::tick);
+        }
+        return *this;
+    }
+    night& enter(int64_t when) {
+        now = now.pickindex + 1 == picks ? at(draft::phase::over, picks, 90, false, true)
+                                          : at(draft::phase::onclock, now.pickindex + 1, 90);
+        return tell(when, draft::cause::enter);
+    }
+    night& back(int64_t when) {
+        now = at(draft::phase::onclock, std::max(now.pickindex - 1, 0), 90);
+        return tell(when, draft::cause::back);
+    }
+    night& reset(int64_t when) {
+        now = at(draft::phase::onclock, now.pickindex, 90);
+        return tell(when, draft::cause::reset);
+    }
+    // The tone and TIME'S UP!! for four seconds, then the next pick.
+    night& timeout(int64_t when) {
+        now = at(draft::phase::timeout, now.pickindex, 0);
+        tell(when, draft::cause::timeout);
+        now = at(draft::phase::onclock, now.pickindex + 1, 90);
+        return tell(when + 4000, draft::cause::timeout);
+    }
+    night& esc(int64_t when) {
+        now = at(draft::phase::over, now.pickindex, now.remaining);
+        return tell(when, draft::cause::esc);
+    }
+
+    // The night told to the view as this run's: the host's clocks at each
+    // step's time (the wall clock from 19:00), the face's digits drawn.
+    void told() const {
+        for (const step& s : steps) {
+            testhost::clock = double(s.ms) / 1000.0;
+            testhost::wallclock = 19 * 3600000 + s.ms;
+            char digits[8];
+            const int left = std::max(s.moment.remaining, 0);
+            std::snprintf(digits, sizeof digits, "%d%02d", left / 60 % 10, left % 60);
+            ::tell(s.moment, digits);
+        }
+    }
+    // The night as an earlier run's moments, as the journal keeps them: its
+    // steady clock from steadystart, its wall clock from wallstart.
+    std::vector<draft::stamped> kept(uint32_t steadystart, int64_t wallstart) const {
+        std::vector<draft::stamped> moments;
+        for (const step& s : steps)
+            moments.push_back({s.moment, wallstart + s.ms, uint32_t(steadystart + s.ms), moments.empty(), true});
+        return moments;
+    }
+};
+
+// One stay in the last picks, as state.json lists it.
+static std::string madepick(int pick, const std::string& team, int clock, int paused, const char* ended) {
+    return "{\"pick\":" + std::to_string(pick + 1) + ",\"round\":" + std::to_string(pick / 3 + 1) + ",\"inround\":" +
+           std::to_string(pick % 3 + 1) + ",\"team\":" + team + ",\"clockseconds\":" + std::to_string(clock) +
+           ",\"pausedseconds\":" + std::to_string(paused) + ",\"ended\":\"" + ended + "\"}";
+}
+
+static std::string listof(const std::vector<std::string>& made) {
+    std::string out = "[";
+    for (const std::string& one : made) out += (out.size() > 1 ? "," : "") + one;
+    return out + "]";
+}
+
+// state.json's last picks.
+static std::string lastpicksof(const std::string& state) {
+    const size_t from = state.find("\"lastpicks\":"), to = state.find(",\"viewers\":");
+    if (from == std::string::npos || to == std::string::npos || to < from) return "(none in " + state + ")";
+    return state.substr(from + 12, to - from - 12);
+}
+
+// A team whose name has a quotation mark and a backslash, which the JSON escapes.
+static const std::string oddteam = R"({"team":2,"name":"HAWK\"S BACK\\SLASH","rows":["HAWK\"S","BACK\\SLASH"]})";
+
+// A night in a process of its own, whose view has kept no moment before it:
+// the earlier run's moments given as a resume gives them, then this run's.
+// It ends with 0 when state.json lists the last picks expected and the view
+// keeps no more than its bound of moments, else says what it found.
+static void nightalone(const std::vector<draft::stamped>& earlier, const night& thisrun, const std::string& expected) {
+    if (viewport() <= 0) std::exit(2);
+    teams[1] = named("HAWK\"S", "BACK\\SLASH");
+    if (!earlier.empty()) live::draftresumed(earlier);
+    thisrun.told();
+    const std::string found = lastpicksof(bodyof(get("/state.json")));
+    const bool bounded = live::momentskept() <= live::keptmoments;
+    if (found == expected && bounded) std::exit(0);
+    std::fprintf(stderr, "last picks: %s\nexpected:   %s\nmoments kept: %zu\n", found.c_str(), expected.c_str(),
+                 live::momentskept());
+    std::exit(1);
+}
+
+TEST(LiveViewPicks, TheLastPicksWithTheirTimes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using cause = draft::cause;
+    struct row {
+        const char* what;
+        std::vector<draft::stamped> earlier;
+        night thisrun;
+        std::vector<std::string> expected;
+    };
+    std::vector<row> rows;
+
+    // Pick 1 waits 3 s, runs 10.4 s: 10. Pick 2 runs 5.5 s (6) and is
+    // taken back with B after 0.6 s paused (1); pick 1 again runs 2.499 s
+    // (2), paused 0.5 s (1); pick 2 again runs out its 90 s, 0.501 s
+    // paused first; pick 3 runs 6 s, is reset, stands 2 s, runs 3 s: 9 in
+    // all and 3 paused, and Esc ends the draft.
+    night whole;
+    whole.show(1000, 0).space(4000).ticks(10).enter(14400);
+    whole.space(15000).ticks(5).back(20500);
+    whole.space(21000).ticks(2).enter(23499);
+    whole.space(24000).ticks(89).timeout(114000);
+    whole.space(119000).ticks(6).reset(125000).space(127000).ticks(2).esc(130000);
+    rows.push_back({"Enter, B and Enter again, a time-out, R, Esc", {}, whole,
+                    {madepick(2, river, 9, 3, "Esc"), madepick(1, oddteam, 90, 1, "time-out"),
+                     madepick(0, north, 2, 1, "Enter"), madepick(1, oddteam, 6, 1, "B"),
+                     madepick(0, north, 10, 3, "Enter")}});
+
+    // Eleven stays, each one second longer than the one before: the eight
+    // newest are listed.
+    night many;
+    many.show(1000, 0);
+    for (int stay = 1; stay <= 11; stay++) {
+        many.space(many.ms + 500).ticks(stay - 1);
+        stay % 2 ? many.enter(many.ms + 1000) : many.back(many.ms + 1000);
+    }
+    std::vector<std::string> newest;
+    for (int stay = 11; stay >= 4; stay--) newest.push_back(madepick(stay % 2 ? 0 : 1, stay % 2 ? north : oddteam, stay, 1, stay % 2 ? "Enter" : "B"));
+    rows.push_back({"eleven stays", {}, many, newest});
+
+    // The first run made pick 1 and crashed 7 s into pick 2's clock, which
+    // stood 1 s first; this run, on a steady clock of its own, resumes pick
+    // 2 stopped and makes it after 1 s paused and 5 s running: its stay
+    // holds both runs' time, and not the time between them.
+    night first;
+    first.show(1000, 0).space(2000).ticks(10).enter(12000).space(13000).ticks(7);
+    night resumed;
+    resumed.show(2000, 1, 83).space(3000).ticks(5).enter(8000);
+    rows.push_back({"a resumed draft", first.kept(500000, 19 * 3600000), resumed,
+                    {madepick(1, oddteam, 12, 2, "Enter"), madepick(0, north, 10, 1, "Enter")}});
+
+    // A resume after Esc: the pick the earlier run ended on is a new stay.
+    night ended;
+    ended.show(1000, 0).space(2000).ticks(4).esc(6000);
+    night again;
+    again.show(500, 0, 86).space(1500).ticks(3).enter(4500);
+    rows.push_back({"a resume after Esc", ended.kept(0, 19 * 3600000), again,
+                    {madepick(0, north, 3, 1, "Enter"), madepick(0, north, 4, 1, "Esc")}});
+
+    // A long night: a journal of twelve hours' seconds on one pick, and this
+    // run's 700 stays, each of a Space pressed 10 times 0.1 s apart, then 1 s
+    // stopped, 1 s running and 1 s stopped: 1.5 s on the clock (2) and 2.5 s
+    // paused (3). The moments kept stay bounded; the newest stays are exact.
+    night longone;
+    longone.show(1000, 0).space(2000);
+    for (int i = 0; i < 43200; i++) {
+        longone.now.remaining = 90;
+        longone.tell(longone.ms + 1000, cause::tick);
+    }
+    night busy;
+    busy.show(1000, 0);
+    for (int stay = 0; stay < 700; stay++) {
+        for (int press = 0; press < 10; press++) busy.space(busy.ms + 100);
+        busy.space(busy.ms + 1000).space(busy.ms + 1000);
+        stay % 2 ? busy.back(busy.ms + 1000) : busy.enter(busy.ms + 1000);
+    }
+    std::vector<std::string> busiest;
+    for (int stay = 699; stay >= 692; stay--)
+        busiest.push_back(madepick(stay % 2 ? 1 : 0, stay % 2 ? oddteam : north, 2, 3, stay % 2 ? "B" : "Enter"));
+    rows.push_back({"a long night", longone.kept(0, 7 * 3600000), busy, busiest});
+
+    for (const row& r : rows)
+        EXPECT_EXIT(nightalone(r.earlier, r.thisrun, listof(r.expected)), testing::ExitedWithCode(0), "") << r.what;
+}
+
+// 5000 stays made by Enter and B in turn, a second each on a stopped clock,
+// the moments kept bounded all the while: after every one the list holds
+// the eight newest, whenever the oldest moments were let go. Ends with 0
+// when all held.
+static void stayswatched() {
+    if (viewport() <= 0) std::exit(2);
+    teams[1] = named("HAWK\"S", "BACK\\SLASH");
+    night stays;
+    stays.show(1000, 0);
+    stays.told();
+    for (int made = 1; made <= 5000; made++) {
+        stays.steps.clear();
+        made % 2 ? stays.enter(stays.ms + 1000) : stays.back(stays.ms + 1000);
+        stays.told();
+        std::vector<std::string> expected;
+        for (int stay = made; stay >= 1 && stay > made - live::lastpicks; stay--)
+            expected.push_back(stay % 2 ? madepick(0, north, 0, 1, "Enter") : madepick(1, oddteam, 0, 1, "B"));
+        if (live::lastpicksnow() != listof(expected) || live::momentskept() > live::keptmoments) {
+            std::fprintf(stderr, "after %d stays, %zu moments kept: %s\n", made, live::momentskept(),
+                         live::lastpicksnow().c_str());
+            std::exit(1);
+        }
+    }
+    std::exit(0);
+}
+
+TEST(LiveViewPicks, AListedStayIsNeverLetGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(stayswatched(), testing::ExitedWithCode(0), "");
+}
+
+// The stream sends the last picks when a stay ends, never at a second
+// counted, and they are state.json's.
+TEST_F(LiveView, TheLastPicksGoOnlyWhenAStayEnds) {
+    tell(at(draft::phase::onclock, 0, 90), "130");
+    tell(at(draft::phase::onclock, 0, 90, true), "130");
+    stream viewer(port);
+    ASSERT_EQ(statusof(viewer.head), 200);
+    ASSERT_NE(viewer.until("picks").name, "") << "a new viewer is given the last picks";
+    // Reads the events up to the state that holds part; the names of those after it.
+    auto through = [&](const std::string& part) {
+        std::vector<std::string> names;
+        for (event got = viewer.next(); !got.name.empty(); got = viewer.next()) {
+            if (got.name == "state" && got.data.find(part) != std::string::npos) return names;
+            names.push_back(got.name);
+        }
+        names.push_back("(the stream ended)");
+        return names;
+    };
+    for (int left = 89; left >= 87; left--) {
+        tell(at(draft::phase::onclock, 0, left, true), left == 89 ? "129" : left == 88 ? "128" : "127");
+        for (const std::string& name : through("\"remaining\":" + std::to_string(left) + ","))
+            EXPECT_NE(name, "picks") << "a second counted at " << left;
+    }
+    tell(at(draft::phase::onclock, 1, 90), "130");
+    for (const std::string& name : through(R"("pick":2,)")) EXPECT_NE(name, "picks");
+    event picks = viewer.next();
+    while (picks.name == "alive" || picks.name == "tone") picks = viewer.next();
+    ASSERT_EQ(picks.name, "picks");
+    EXPECT_EQ(picks.data.rfind(R"({"lastpicks":[{"pick":1,"round":1,"inround":1,"team":)" + north, 0), 0u)
+        << picks.data;
+    EXPECT_EQ(picks.data, "{\"lastpicks\":" + lastpicksof(bodyof(get("/state.json"))) + "}");
 }
 
 // ---------------------------------------------------------------- limits and refusals

@@ -16,6 +16,7 @@
 namespace testhost {
 
 std::atomic<double> clock{0};
+std::atomic<int64_t> wallclock{0};
 
 static std::mutex lock;
 static std::vector<std::string> sayings, tracelines;
@@ -48,7 +49,7 @@ int tracedport() {
 
 const char* const host::programname = testhost::name;
 double host::elapsed() { return testhost::clock.load(); }
-int64_t host::momenttime() { return 0; }
+int64_t host::momenttime() { return testhost::wallclock.load(); }
 std::string host::timetext(int64_t) { return ""; }
 void host::tracesound(double, const char*, ...) {}
 
