@@ -265,12 +265,7 @@ static answer readanswer(const draft::moment& at) {
 // that were left, the clock stopped; otherwise the draft starts at its
 // first pick at full time, as it always does.
 static void offerresume() {
-    draft::league shape;
-    shape.numteams = draftstate.numteams;
-    shape.numrounds = draftstate.numrounds;
-    shape.timerseconds = draftstate.timerseconds;
-    shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
-    if (draftstate.roundseconds) shape.roundseconds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
+    const draft::league shape = draftleague();
     std::optional<draft::moment> kept = feed::draftresume(shape);
     bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
                 kept->remaining >= 1 && kept->remaining <= picktime(kept->pickindex);

@@ -39,12 +39,21 @@ struct draftrecord {
 
 extern draftrecord draftstate;
 
-// The seconds per pick of pick p (from 0; a pick past the last counts as
-// the last): its round's time, from TIMES.PKW or else NAMES.PKW's. Before
-// the loaders fill the round table, and where a harness fills the record
+// The league's shape as the loaders filled the record: what a kept draft
+// must match, and what the night's record is read against. Before the
+// loaders fill the round table, and where a harness fills the record
 // without it, NAMES.PKW's time holds for every round.
-inline int32_t picktime(int32_t pick) {
-    std::span<const int32_t> rounds;
-    if (draftstate.roundseconds) rounds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
-    return draft::picktime(rounds, draftstate.timerseconds, draftstate.numteams, pick);
+inline draft::league draftleague() {
+    draft::league shape;
+    shape.numteams = draftstate.numteams;
+    shape.numrounds = draftstate.numrounds;
+    shape.timerseconds = draftstate.timerseconds;
+    if (draftstate.pickorder)
+        shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
+    if (draftstate.roundseconds) shape.roundseconds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
+    return shape;
 }
+
+// The seconds per pick of pick p (from 0; a pick past the last counts as
+// the last): its round's time, from TIMES.PKW or else NAMES.PKW's.
+inline int32_t picktime(int32_t pick) { return draft::picktime(draftleague(), pick); }

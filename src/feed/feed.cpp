@@ -57,7 +57,12 @@ std::optional<draft::moment> draftresume(const draft::league& league) {
     return kept->at;
 }
 
-void draftresumechosen(bool resume) { journal::answerrun(resume); }
+// Resumed, the live view's record of the last picks takes in the earlier
+// runs' moments that the journal holds.
+void draftresumechosen(bool resume) {
+    journal::answerrun(resume);
+    if (resume) live::draftresumed(journal::keptmoments());
+}
 
 void screenshown() {
     live::screenshown();

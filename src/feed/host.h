@@ -2,6 +2,7 @@
 // end that runs them, implemented once per back end. Every call may come
 // from any thread.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,9 @@ extern const char* const programname;
 // Seconds since the program started, on the back end's clock (virtual in
 // the simulator), monotonic.
 double elapsed();
+// The same clock in whole milliseconds, wrapping after 49 days as the
+// night's record's steady times do (their spans are taken modulo 2^32).
+inline uint32_t steadyms() { return uint32_t(uint64_t(std::llround(elapsed() * 1000.0))); }
 // A moment's time for the journal in milliseconds: the time of day on a
 // real clock, the virtual clock's time in the simulator.
 int64_t momenttime();

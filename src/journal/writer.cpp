@@ -78,9 +78,6 @@ static void saywhatfailed(std::unique_lock<std::mutex>& hold) {
     hold.lock();
 }
 
-// The moment's time on the run's steady clock, as the clock loop hands it over.
-static uint32_t steadynow() { return uint32_t(int64_t(host::elapsed() * 1000.0)); }
-
 static void handover(const draft::stamped& moment) {
     std::unique_lock<std::mutex> hold(box.lock);
     saywhatfailed(hold);
@@ -159,7 +156,7 @@ std::vector<draft::stamped> keptmoments() { return resumed; }
 void keeprun(const draft::moment& moment) {
     // The keeper is the writer thread's now: only the moment is looked at here.
     if (!accepting || moment.phase == draft::phase::title || moment.phase == draft::phase::offer) return;
-    const draft::stamped now{moment, host::momenttime(), steadynow()};
+    const draft::stamped now{moment, host::momenttime(), host::steadyms()};
     if (durable) handover(now);
     else say(write(kept, now.moment, now.at, now.steady));
 }

@@ -3,7 +3,6 @@
 // by the same reading of the moments as the journal's report. The record is
 // made again only when a stay on the clock ends, never at a second counted.
 // Main thread only.
-#include <cmath>
 #include <vector>
 
 #include "draft/draftstate.h"
@@ -22,18 +21,6 @@ struct record {
 }  // namespace
 
 static record night;
-
-// The league's shape from draftstate, which the loaders filled.
-static draft::league leagueshape() {
-    draft::league shape;
-    shape.numteams = draftstate.numteams;
-    shape.numrounds = draftstate.numrounds;
-    shape.timerseconds = draftstate.timerseconds;
-    if (draftstate.pickorder)
-        shape.pickorder = {draftstate.pickorder, size_t(int32_t(draftstate.numteams) * draftstate.numrounds)};
-    if (draftstate.roundseconds) shape.roundseconds = {draftstate.roundseconds, size_t(draftstate.numrounds)};
-    return shape;
-}
 
 // ---------------------------------------------------------------- keeping the moments
 
@@ -89,20 +76,17 @@ static void bound(record& r) {
 
 // The last picks made again from the moments; whether they changed.
 static bool remake(record& r) {
-    std::string picks = lastpicksjson(draft::nightof(r.moments, leagueshape()).visits);
+    std::string picks = lastpicksjson(draft::nightof(r.moments, draftleague()).visits);
     bool changed = picks != r.picks;
     r.picks = std::move(picks);
     return changed;
 }
 
-// The steady clock's time in ms, wrapping as the record's steady times do.
-static uint32_t steadynow() { return uint32_t(uint64_t(std::llround(host::elapsed() * 1000.0))); }
-
 bool keepmoment(const draft::moment& moment) {
     // The title and the offer come before the night, as in the journal: the
     // resumed pick follows the earlier run's last moment directly.
     if (moment.phase == draft::phase::title || moment.phase == draft::phase::offer) return false;
-    draft::stamped now{moment, host::momenttime(), steadynow(), !night.runbegun, true};
+    draft::stamped now{moment, host::momenttime(), host::steadyms(), !night.runbegun, true};
     night.runbegun = true;
     // A stay ends at the first moment that is not its pick on the clock.
     const bool ends = !night.moments.empty() && night.moments.back().moment.phase == draft::phase::onclock &&

@@ -2,7 +2,8 @@
 # The view beside the room: with the view on 127.0.0.1, /state.json names
 # the pick, the round, the clock and the teams around it as the board does,
 # from the title through picks, a step back over a round's start and a
-# time-out to the draft's end; /screen.png is the simulator's screenshot
+# time-out to the draft's end, and after a resume the last picks of the run
+# before; /screen.png is the simulator's screenshot
 # after the same keys, pixel for pixel; the stream carries the tones.
 #   view-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE WORKDIR
 set -u
@@ -64,6 +65,19 @@ identify -format "%w %h" "$work/view.png" | grep -qx "640 350" || fail "/screen.
 echo "/screen.png is the simulator's screenshot, pixel for pixel"
 typekeys 1 Escape
 expectstate "Esc" '"phase":"over"' '"finished":false' '"onclock":null' '"ondeck":null'
+xdotool key x
+expectexit 0
+
+# Started again and resumed, the last picks hold the earlier run's stays
+# from the journal: pick 3 ended by Esc, pick 4 by B before it.
+startkept PICKWATCH_MIRROR=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1
+waitfor "the view's address on stderr" viewport
+typekeys 1 x
+expectstate "the offer" '"phase":"offer"'
+typekeys 1 y
+expectstate "the draft resumed" '"phase":"onclock"' '"pick":3,' \
+    '"lastpicks":[{"pick":3,"round":1,"inround":3,' '"ended":"Esc"},{"pick":4,"round":2,"inround":1,'
+typekeys 1 Escape
 xdotool key x
 expectexit 0
 
