@@ -46,16 +46,7 @@ std::map<std::string, std::string> snapshot(const fs::path& top) {
     return seen;
 }
 
-const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};
-
-draft::league league() {
-    draft::league l;
-    l.numteams = 3;
-    l.numrounds = 2;
-    l.timerseconds = 30;
-    l.pickorder = order;
-    return l;
-}
+draft::league league() { return fixture::journalleague(); }
 
 draft::moment stopped(int16_t pick, int32_t left) {
     draft::moment m;

@@ -20,9 +20,7 @@ namespace {
 
 using bytes = std::vector<uint8_t>;
 
-const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};  // 3 teams, 2 rounds
-
-draft::league league(std::span<const int16_t> picks = order, int16_t teams = 3, int32_t rounds = 2) {
+draft::league league(std::span<const int16_t> picks = fixture::journalorder, int16_t teams = 3, int32_t rounds = 2) {
     draft::league l;
     l.numteams = teams;
     l.numrounds = rounds;
@@ -31,16 +29,20 @@ draft::league league(std::span<const int16_t> picks = order, int16_t teams = 3, 
     return l;
 }
 
-draft::moment moment(int16_t pick, int32_t left, bool running = false,
-                       draft::phase phase = draft::phase::onclock, bool finished = false) {
-    draft::moment m;
-    m.phase = phase;
-    m.pickindex = pick;
-    m.roundnumber = int16_t(pick / 3 + 1);
-    m.remaining = left;
-    m.running = running;
-    m.finished = finished;
-    return m;
+using fixture::moment;
+
+// A night's stays (clock and paused ms, and how each ended) and its totals.
+void expectnight(const draft::night& n, const std::vector<std::pair<int64_t, int64_t>>& visits,
+                 const std::vector<draft::ending>& ends, int64_t total, int64_t paused, int64_t gap, const char* name) {
+    ASSERT_EQ(n.visits.size(), visits.size()) << name;
+    for (size_t i = 0; i < n.visits.size(); i++) {
+        EXPECT_EQ(n.visits[i].clockms, visits[i].first) << name << ", stay " << i;
+        EXPECT_EQ(n.visits[i].pausedms, visits[i].second) << name << ", stay " << i;
+        EXPECT_EQ(n.visits[i].end, ends[i]) << name << ", stay " << i;
+    }
+    EXPECT_EQ(n.totalms, total) << name;
+    EXPECT_EQ(n.pausedms, paused) << name;
+    EXPECT_EQ(n.gapms, gap) << name;
 }
 
 bytes journalof(const std::vector<draft::moment>& moments, const draft::league& l = league()) {
@@ -411,15 +413,7 @@ TEST(JournalNight, EachStretchCountsAsTheClockStood) {
         std::vector<draft::stamped> moments;
         for (const at& a : c.moments) moments.push_back({a.m, a.ms});
         draft::night n = draft::nightof(moments, league());
-        ASSERT_EQ(n.visits.size(), c.visits.size()) << c.name;
-        for (size_t i = 0; i < n.visits.size(); i++) {
-            EXPECT_EQ(n.visits[i].clockms, c.visits[i].first) << c.name << ", stay " << i;
-            EXPECT_EQ(n.visits[i].pausedms, c.visits[i].second) << c.name << ", stay " << i;
-            EXPECT_EQ(n.visits[i].end, c.ends[i]) << c.name << ", stay " << i;
-        }
-        EXPECT_EQ(n.totalms, c.total) << c.name;
-        EXPECT_EQ(n.pausedms, c.paused) << c.name;
-        EXPECT_EQ(n.gapms, c.gap) << c.name;
+        expectnight(n, c.visits, c.ends, c.total, c.paused, c.gap, c.name);
         EXPECT_EQ(n.fromstart, c.fromstart) << c.name;
     }
 }
@@ -488,15 +482,7 @@ TEST(JournalNight, SteadyTimesAreExactAndARestartIsNoPause) {
     };
     for (const nightcase& c : cases) {
         draft::night n = draft::nightof(c.moments, league());
-        ASSERT_EQ(n.visits.size(), c.visits.size()) << c.name;
-        for (size_t i = 0; i < n.visits.size(); i++) {
-            EXPECT_EQ(n.visits[i].clockms, c.visits[i].first) << c.name << ", stay " << i;
-            EXPECT_EQ(n.visits[i].pausedms, c.visits[i].second) << c.name << ", stay " << i;
-            EXPECT_EQ(n.visits[i].end, c.ends[i]) << c.name << ", stay " << i;
-        }
-        EXPECT_EQ(n.totalms, c.total) << c.name;
-        EXPECT_EQ(n.pausedms, c.paused) << c.name;
-        EXPECT_EQ(n.gapms, c.gap) << c.name;
+        expectnight(n, c.visits, c.ends, c.total, c.paused, c.gap, c.name);
         EXPECT_EQ(n.restarts, c.restarts) << c.name;
         EXPECT_EQ(n.timed, c.timed) << c.name;
     }

@@ -34,13 +34,7 @@ draft::league league(const std::vector<int16_t>& picks = order) {
 }
 
 draft::moment at(int16_t pick, int32_t left, draft::phase phase = draft::phase::onclock, bool finished = false) {
-    draft::moment m;
-    m.phase = phase;
-    m.pickindex = pick;
-    m.roundnumber = int16_t(pick / 3 + 1);
-    m.remaining = left;
-    m.finished = finished;
-    return m;
+    return fixture::moment(pick, left, false, phase, finished);
 }
 
 std::string bytesof(const fs::path& path) {

@@ -387,12 +387,8 @@ TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
     fixture::writeleague(source, 30, 3, 2);
     crashafter(source, "x space +2 enter space +1 enter b");
     const std::string good = source.read(journalname);
-    const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};
-    draft::league league;
-    league.numteams = 3;
-    league.numrounds = 2;
-    league.timerseconds = 30;
-    league.pickorder = order;
+    const draft::league league = fixture::journalleague();
+    const auto& order = fixture::journalorder;
     int offers = 0;
     for (size_t cut = 0; cut <= good.size(); cut++) {
         fixture::folder dir;
@@ -431,21 +427,11 @@ TEST(Resume, AJournalCutAtAnyByteResumesAtItsLastWholeRecordOrIsSetAside) {
 
 namespace {
 
-const std::vector<int16_t> fixtureorder = {1, 2, 3, 1, 2, 3};  // writeleague's 3 teams, 2 rounds
-
-draft::league fixtureleague() {
-    draft::league l;
-    l.numteams = 3;
-    l.numrounds = 2;
-    l.timerseconds = 30;
-    l.pickorder = fixtureorder;
-    return l;
-}
 
 journal::reading readjournal(const fixture::folder& dir, std::vector<draft::stamped>& moments) {
     std::string text = dir.read(journalname);
     std::vector<uint8_t> bytes(text.begin(), text.end());
-    return journal::readmoments(bytes, fixtureleague(), &moments);
+    return journal::readmoments(bytes, fixture::journalleague(), &moments);
 }
 
 }  // namespace
@@ -460,7 +446,7 @@ TEST(ResumeVersions, AVersion1JournalIsResumedAndStaysVersion1) {
         m.phase = draft::phase::onclock, m.pickindex = pick, m.remaining = left;
         return m;
     };
-    const std::vector<uint8_t> old = fixture::journalbytes(fixtureleague(), {stopped(0, 30), stopped(1, 30), stopped(1, 24)},
+    const std::vector<uint8_t> old = fixture::journalbytes(fixture::journalleague(), {stopped(0, 30), stopped(1, 30), stopped(1, 24)},
                                                            journal::version1);
     dir.write(journalname, old);
     sim::run r = withjournal(dir, "x y +1 space +2 enter esc x");

@@ -18,25 +18,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<int16_t> order = {1, 2, 3, 1, 2, 3};  // 3 teams, 2 rounds, 30 s a pick
-
-draft::league league() {
-    draft::league l;
-    l.numteams = 3;
-    l.numrounds = 2;
-    l.timerseconds = 30;
-    l.pickorder = order;
-    return l;
-}
+draft::league league() { return fixture::journalleague(); }
 
 draft::moment moment(int16_t pick, int32_t left, draft::cause cause, bool running = false,
                      draft::phase phase = draft::phase::onclock) {
-    draft::moment m;
-    m.phase = phase;
-    m.pickindex = pick;
-    m.roundnumber = int16_t(pick / 3 + 1);
-    m.remaining = left;
-    m.running = running;
+    draft::moment m = fixture::moment(pick, left, running, phase);
     m.cause = cause;
     return m;
 }

@@ -256,6 +256,26 @@ void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, i
 
 // ---------------------------------------------------------------- journals
 
+draft::league journalleague() {
+    draft::league l;
+    l.numteams = 3;
+    l.numrounds = 2;
+    l.timerseconds = 30;
+    l.pickorder = journalorder;
+    return l;
+}
+
+draft::moment moment(int16_t pick, int32_t left, bool running, draft::phase phase, bool finished) {
+    draft::moment m;
+    m.phase = phase;
+    m.pickindex = pick;
+    m.roundnumber = int16_t(pick / 3 + 1);
+    m.remaining = left;
+    m.running = running;
+    m.finished = finished;
+    return m;
+}
+
 bytes journalbytes(const draft::league& league, const std::vector<draft::stamped>& moments, uint16_t version) {
     journal::header h = journal::makeheader(league, version);
     bytes all(h.begin(), h.end());

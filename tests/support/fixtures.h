@@ -115,6 +115,14 @@ void writeroomleague(const std::filesystem::path& dir, int seconds, int teams, i
 
 // ---------------------------------------------------------------- journals
 
+// The league the journal's tests keep drafts of, writeleague(dir, 30, 3, 2)'s
+// shape: three teams picking 1 2 3 in each of two rounds, 30 s a pick.
+inline constexpr std::array<int16_t, 6> journalorder = {1, 2, 3, 1, 2, 3};
+draft::league journalleague();
+// A moment of a draft of three teams a round.
+draft::moment moment(int16_t pick, int32_t left, bool running = false, draft::phase phase = draft::phase::onclock,
+                     bool finished = false);
+
 // A journal as the journal's own code writes it in a version: the league's
 // header, then a record a moment, the first stamped 1000 ms (the wall and
 // the steady clock alike), each next one 1000 ms later, all of one run.
