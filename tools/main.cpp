@@ -158,7 +158,9 @@ const command commands[] = {
      "ended; a pick brought back with B shows each visit. Then each team's picks,\n"
      "total, average and longest time and time-outs, and the draft's whole time and\n"
      "pauses. A crash and resume leave no gap: the time the program did not run is\n"
-     "left out. The league's files give the teams and must be the journal's league.\n"
+     "left out. A journal of an earlier Pickwatch (version 1) has wall-clock times\n"
+     "and no mark where the program started again; the report says so. The league's\n"
+     "files (TIMES.PKW too) give the teams and must be the journal's league.\n"
      "--csv writes the picks as CSV (RFC 4180, a header row) for a spreadsheet.\n"},
 };
 
