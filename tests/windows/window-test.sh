@@ -78,7 +78,16 @@ pid=$!
 boxwindow() { box=$(xwininfo -root -tree | awk '/"Pickwatch": \(/ { print $1; exit }'); [ -n "$box" ]; }
 waitfor "the message box" boxwindow
 grep -q " message box$" "$work/box.log" || fail "the trace does not say a box was shown"
-xdotool windowfocus --sync "$box" && xdotool key Return || fail "could not close the box"
+# Wine names the box a moment before it can take the keyboard (focusing it
+# then is refused): Return is given again until the box has closed.
+boxclosed() { ! kill -0 "$pid" 2>/dev/null; }
+pressreturn() {
+    boxclosed && return 0
+    timeout 5 xdotool windowfocus --sync "$box" 2>/dev/null && xdotool key Return 2>/dev/null
+    sleep 0.2
+    boxclosed
+}
+waitfor "the box to close on Return" pressreturn
 expectexit 1
 grep -q "Could not open NAMES.PKW" "$work/out.txt" || fail "no message on stdout: $(cat "$work/out.txt")"
 grep -q "^pickwatch: no NAMES.PKW in " "$work/err.txt" || fail "no advice on stderr: $(cat "$work/err.txt")"
