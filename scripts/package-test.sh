@@ -58,10 +58,10 @@ echo "depends: $depends"
 # The user's guide, laid out as in the source so that its links hold.
 dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./|/|' >"$work/contents.txt"
 doc=/usr/share/doc/pickwatch
-for file in README.md docs/reference.md; do
+for file in README.md docs/*.md; do
     grep -qx "$doc/$file" "$work/contents.txt" || fail "the package has no $doc/$file"
 done
-for guide in README.md docs/reference.md; do
+for guide in README.md docs/*.md; do
     folder=$(dirname "$doc/$guide")
     for link in $(grep -o '](\([^)#:]*\)[)#]' "$guide" | sed 's/^](//; s/[)#]$//' | sort -u); do
         [ -n "$link" ] || continue
