@@ -40,7 +40,7 @@ echo "the zip holds: $found"
 
 # The Linux twins of the Windows programs, from the package's build.
 cmake --build build-deb -j "$jobs" --target core_program_tests voice_program_tests pickwatch-soak pickwatch-sim pkwtool \
-    pickwatch-fixtures mirror-probe >/dev/null
+    pickwatch-fixtures live-probe >/dev/null
 PICKWATCH_WINEPREFIX=$root/build-windows/wineprefix \
     bash tests/windows/wine-test.sh "$folder" build-deb "$work/wine"
 

@@ -124,7 +124,7 @@ buildqrencode() {
 # Its Windows header defines two __inline functions that no file defines for
 # the linker (MSVC's rule): made static, each file has its own. Its voices'
 # noise is drawn from pickwatch_flite_rand, glibc's generator, which the
-# program gives (src/voice/noise_windows.cpp): they sound as on Linux.
+# program gives (src/services/voice/noise_windows.cpp): they sound as on Linux.
 buildflite() {
     printf 'LEXES += cmulex\nLANGS += usenglish\nVOXES += cmu_us_slt cmu_us_rms\n' >"$flitesrc/config/pickwatch.lv"
     sed -i 's/^__inline int c99_/static __inline int c99_/' "$flitesrc/include/cst_file.h"

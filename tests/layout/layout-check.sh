@@ -4,7 +4,7 @@
 #   through the feed: nothing under src/platform includes their headers or
 #   the HTTP library;
 # - the program's core never asks which back end runs it: nothing in
-#   control, display, league, draft, formats or pc includes a back end;
+#   nothing under src/core includes a back end;
 # - a test on the operating system (#if/#ifdef on _WIN32, __linux__, ...)
 #   stands only in a file named for one system (*_posix.*, *_windows.*).
 set -u
@@ -22,8 +22,7 @@ hits=$(sources src/platform | xargs grep -HnE '^\s*#\s*include\s*[<"](microhttpd
 [ -z "$hits" ] || fail "a back end includes a service's own header; it should go through feed/feed.h or feed/host.h:
 $hits"
 
-hits=$(sources src/control src/display src/league src/draft src/formats src/pc |
-       xargs grep -HnE '^\s*#\s*include\s*"platform/' || true)
+hits=$(sources src/core | xargs grep -HnE '^\s*#\s*include\s*"platform/' || true)
 [ -z "$hits" ] || fail "the core includes a back end:
 $hits"
 

@@ -5,7 +5,7 @@
 # the simulator's; then the live view, Ctrl+C in the console, and a fault at
 # start-up shown in a message box. Runs on a display of its own
 # (tests/sdl/xvfb.sh), in the Wine prefix that wine-env.sh sets up.
-#   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE|none WORKDIR
+#   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE LIVE-PROBE|none WORKDIR
 set -u
 exe=$(realpath "$1") sim=$2 fixture=$3 probe=$4 work=$5
 here=$(cd "$(dirname "$0")" && pwd)

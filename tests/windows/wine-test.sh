@@ -11,7 +11,7 @@
 #   wine-test.sh WINDOWS-FOLDER LINUX-BUILD WORKDIR
 # WINDOWS-FOLDER holds the three .exe files (a Windows build, or the unpacked
 # zip); LINUX-BUILD is a build of this machine with core_program_tests, voice_program_tests,
-# pickwatch-soak, pickwatch-sim, pkwtool, pickwatch-fixtures and mirror-probe. The Wine prefix is made in
+# pickwatch-soak, pickwatch-sim, pkwtool, pickwatch-fixtures and live-probe. The Wine prefix is made in
 # WINDOWS-FOLDER unless PICKWATCH_WINEPREFIX names another.
 set -u
 winbuild=$(cd "$1" && pwd) linuxbuild=$(cd "$2" && pwd) work=$3
@@ -88,7 +88,7 @@ PICKWATCH_SIM="$here/wine-sim.sh" "$linuxbuild/voice_program_tests" >"$work/voic
     { grep -E '^\[  FAILED  \]|Failure|Expected|Which is' "$work/voice.log" | head -n 20 >&2
       fail "the announcer's tests fail with pickwatch-sim.exe (log: $work/voice.log)"; }
 # The same rehearsal on both: Flite's arithmetic and, on Windows, glibc's
-# noise generator (src/voice/noise_windows.cpp) give the same samples.
+# noise generator (src/services/voice/noise_windows.cpp) give the same samples.
 for side in linux windows; do
     rm -rf "$work/$side" && mkdir -p "$work/$side" && cp "$linuxbuild/share/pickwatch"/* "$work/$side/"
     if [ $side = linux ]; then sim=("$linuxbuild/pickwatch-sim"); else sim=("$here/wine-sim.sh"); fi
@@ -162,7 +162,7 @@ if [ -f "$winbuild/pickwatch.exe" ]; then
     wineserver -k 2>/dev/null
     wineserver -w
     wineserver -p
-    probe=$linuxbuild/mirror-probe
+    probe=$linuxbuild/live-probe
     [ -x "$probe" ] || probe=none
     "$here/../sdl/xvfb.sh" "$here/window-test.sh" "$winbuild/pickwatch.exe" "$linuxbuild/pickwatch-sim" \
         "$linuxbuild/pickwatch-fixtures" "$probe" "$work/window" || fail "the window test of pickwatch.exe"

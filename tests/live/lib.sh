@@ -1,5 +1,5 @@
 # Shared by the live view's tests: the real program with the view on
-# 127.0.0.1 at a free port, and its answers read with mirror-probe.
+# 127.0.0.1 at a free port, and its answers read with live-probe.
 . "$(dirname "${BASH_SOURCE[0]}")/../sdl/lib.sh"
 
 # The port the program printed at start-up.

@@ -4,7 +4,7 @@
 # floods of headers, huge and malformed requests, every method but GET and
 # HEAD); the program runs on, the clock keeps counting, the view answers
 # correctly after, and its files, threads and viewer places are given back.
-#   load-test.sh PICKWATCH SDL-FIXTURE MIRROR-PROBE WORKDIR
+#   load-test.sh PICKWATCH SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 work=$4
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder

@@ -9,7 +9,7 @@
 # Last, 64 viewers that stop reading: the program's CPU time from their
 # start until the view has dropped them all, beside what the program spends
 # in as long with none.
-#   bench/mirror-load.sh [BUILD_DIR] [SECONDS]
+#   bench/live-load.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
 set -u
@@ -22,7 +22,7 @@ run() {
     startclock SDL_AUDIODRIVER=dummy "$@"
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     if [ -n "$port" ]; then
-        "$build/mirror-probe" watch "$port" "$viewers" "$((seconds + 2))" "$work/arrivals.txt" >"$work/watch.txt" &
+        "$build/live-probe" watch "$port" "$viewers" "$((seconds + 2))" "$work/arrivals.txt" >"$work/watch.txt" &
         watcher=$!
         sleep 1  # the viewers connected
     fi
@@ -74,7 +74,7 @@ stalls() {
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
     cpu0=$(cputime) wall0=$(date +%s%N)
-    dropped=$("$build/mirror-probe" stall "$port" 64) || dropped="$dropped (not all dropped)"
+    dropped=$("$build/live-probe" stall "$port" 64) || dropped="$dropped (not all dropped)"
     cpu1=$(cputime) wall1=$(date +%s%N)
     # As long again with no viewer: the clock's own share.
     sleep "$(awk -v ns="$((wall1 - wall0))" 'BEGIN { printf "%.1f", ns / 1e9 }')"

@@ -1,5 +1,5 @@
 // A small HTTP client for the live view's tests, on 127.0.0.1 only, every
-// wait bounded: mirror-probe and the tests of the live library share it.
+// wait bounded: live-probe and the tests of the live library share it.
 #pragma once
 #include <cstddef>
 #include <string>

@@ -5,7 +5,7 @@
 # time-out to the draft's end, and after a resume the last picks of the run
 # before; /screen.png is the simulator's screenshot
 # after the same keys, pixel for pixel; the stream carries the tones.
-#   view-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE WORKDIR
+#   view-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 sim=$2 fixture=$3 probe=$4 work=$5
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder

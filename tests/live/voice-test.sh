@@ -4,7 +4,7 @@
 # title's key, the next pick's while a pick is on the clock); a pick not
 # made or not in the draft is 404. In a real browser with its sound on, the
 # page plays the announcement when the pick changes.
-#   voice-test.sh PICKWATCH SDL-FIXTURE MIRROR-PROBE WORKDIR
+#   voice-test.sh PICKWATCH SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 work=$4
 export XDG_STATE_HOME="$work/state"

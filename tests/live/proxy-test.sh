@@ -5,7 +5,7 @@
 # of the real program. Through it the page, the state and the stream are
 # served for the proxy's host name, the stream's changes come as they happen
 # (not held in nginx's buffer), and another host name gets 421.
-#   proxy-test.sh PICKWATCH SDL-FIXTURE MIRROR-PROBE DOCUMENT WORKDIR
+#   proxy-test.sh PICKWATCH SDL-FIXTURE LIVE-PROBE DOCUMENT WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 document=$4 work=$5
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder

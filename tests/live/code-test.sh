@@ -5,7 +5,7 @@
 # console, which serves the page; the console's code in text blocks reads
 # the same. A 4:3 window has no room and
 # shows no code, and PICKWATCH_MIRROR_CODE=0 turns it off.
-#   code-test.sh PICKWATCH SDL-FIXTURE MIRROR-PROBE WORKDIR
+#   code-test.sh PICKWATCH SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 work=$4
 export XDG_STATE_HOME="$work/state"

@@ -124,7 +124,7 @@ TEST_F(League, TheRoundsTimeStandsBesideThePickTime) {
 
 // ---------------------------------------------------------------- addresses and the page
 
-TEST(Mirror, Addresses) {
+TEST(LiveView, Addresses) {
     EXPECT_EQ(live::viewurl("192.168.1.20", 8080), "http://192.168.1.20:8080/");
     EXPECT_EQ(live::viewurl("::1", 80), "http://[::1]:80/");
     std::vector<std::string> found = live::machineaddresses();
@@ -132,7 +132,7 @@ TEST(Mirror, Addresses) {
     EXPECT_EQ(found.back().rfind("127.", 0), 0u) << "loopback comes last";
 }
 
-TEST(Mirror, PageNeedsNothingFromOutside) {
+TEST(LiveView, PageNeedsNothingFromOutside) {
     std::string page(live::page, live::pagesize);
     ASSERT_EQ(std::strlen(live::page), live::pagesize);
     EXPECT_EQ(page.rfind("<!doctype html>", 0), 0u);

@@ -3,7 +3,7 @@
 # its own 640x350, is the simulator's screenshot of the same moment pixel for
 # pixel, on the title, a running pick, TIME'S UP!!, the resume offer and
 # GOODBYE; a page that lost the program greys its board and says so.
-#   draw-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE MIRROR-PROBE WORKDIR
+#   draw-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 sim=$2 fixture=$3 probe=$4 work=$5
 . "$(dirname "$0")/lib.sh"

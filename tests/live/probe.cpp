@@ -1,14 +1,14 @@
 // The live view's probe for the tests of the real program, on 127.0.0.1
 // only, every wait bounded (its HTTP client is client.h's):
-//   mirror-probe get PORT PATH [FILE]     status on stdout, body to FILE
-//   mirror-probe events PORT SECONDS      the stream's events, one a line
-//   mirror-probe load PORT PID            viewers, floods and faults; then
+//   live-probe get PORT PATH [FILE]     status on stdout, body to FILE
+//   live-probe events PORT SECONDS      the stream's events, one a line
+//   live-probe load PORT PID            viewers, floods and faults; then
 //                                         checks that the view answers and
 //                                         that nothing was kept
-//   mirror-probe watch PORT COUNT SECONDS [ARRIVALS]
+//   live-probe watch PORT COUNT SECONDS [ARRIVALS]
 //                                         COUNT viewers reading everything;
 //                                         prints the viewers and bytes/s
-//   mirror-probe stall PORT COUNT         COUNT viewers that stop reading;
+//   live-probe stall PORT COUNT         COUNT viewers that stop reading;
 //                                         prints the seconds until the view
 //                                         has dropped them all
 #include <poll.h>
@@ -429,7 +429,7 @@ static int stall(int count) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: mirror-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT\n");
+        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT\n");
         return 2;
     }
     std::string command = argv[1];
@@ -439,6 +439,6 @@ int main(int argc, char** argv) {
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
     if (command == "stall" && argc >= 4) return stall(std::atoi(argv[3]));
     if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
-    std::fprintf(stderr, "mirror-probe: unknown command\n");
+    std::fprintf(stderr, "live-probe: unknown command\n");
     return 2;
 }

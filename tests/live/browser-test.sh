@@ -4,7 +4,7 @@
 # shows the board as /screen.png has it, at the 4:3 shape, the page names the
 # pick and the team on deck, and it follows three more picks as they are
 # made, listing each with its time on the clock as /state.json gives it.
-#   browser-test.sh PICKWATCH SHARE-DIR MIRROR-PROBE WORKDIR
+#   browser-test.sh PICKWATCH SHARE-DIR LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 share=$2 probe=$3 work=$4
 export XDG_STATE_HOME="$work/state"  # the program's journal stays in the test's own folder
