@@ -64,12 +64,12 @@ echo "pickwatch full screen on Xvfb (1920x1080), clock running, $seconds s each"
 echo "          CPU use    peak RSS   second to frame (ms)        seconds  viewers"
 echo "                                median    p99       worst"
 run "view off" 0
-run "view on" 64 PICKWATCH_MIRROR=127.0.0.1:0
-run "view on" 256 PICKWATCH_MIRROR=127.0.0.1:0
+run "view on" 64 PICKWATCH_LIVE=127.0.0.1:0
+run "view on" 256 PICKWATCH_LIVE=127.0.0.1:0
 
 # stalls: 64 viewers that stop reading, until the view has dropped them.
 stalls() {
-    startclock SDL_AUDIODRIVER=dummy PICKWATCH_MIRROR=127.0.0.1:0
+    startclock SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0
     local port cpu0 cpu1 idle1 wall0 wall1 dropped
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }

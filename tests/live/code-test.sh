@@ -4,7 +4,7 @@
 # the code off the window's own pixels as the address printed on the
 # console, which serves the page; the console's code in text blocks reads
 # the same. A 4:3 window has no room and
-# shows no code, and PICKWATCH_MIRROR_CODE=0 turns it off.
+# shows no code, and PICKWATCH_LIVE_CODE=0 turns it off.
 #   code-test.sh PICKWATCH SDL-FIXTURE LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 fixture=$2 probe=$3 work=$4
@@ -95,11 +95,11 @@ xdotool key x
 expectexit 0
 
 # Turned off: a wide window shows no code.
-startview PICKWATCH_WINDOWED=1 PICKWATCH_MIRROR_CODE=0
+startview PICKWATCH_WINDOWED=1 PICKWATCH_LIVE_CODE=0
 resize 1200 500
 windowcodes >"$work/codes.txt"
-[ ! -s "$work/codes.txt" ] || fail "PICKWATCH_MIRROR_CODE=0 still shows a code: $(cat "$work/codes.txt")"
-echo "PICKWATCH_MIRROR_CODE=0: no code"
+[ ! -s "$work/codes.txt" ] || fail "PICKWATCH_LIVE_CODE=0 still shows a code: $(cat "$work/codes.txt")"
+echo "PICKWATCH_LIVE_CODE=0: no code"
 typekeys 2 x Escape
 xdotool key x
 expectexit 0

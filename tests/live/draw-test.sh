@@ -63,7 +63,7 @@ stale || fail "the page still shows the board of a lost program as live"
 echo "a lost program: the page says so and greys its board"
 browserstop
 
-startprogram PICKWATCH_MIRROR=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1 XDG_STATE_HOME="$kept"
+startprogram PICKWATCH_LIVE=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1 XDG_STATE_HOME="$kept"
 waitfor "the view's address on stderr" viewport
 browserstart
 typekeys 1 x

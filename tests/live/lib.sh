@@ -10,7 +10,7 @@ viewport() {
 
 # Starts the program with the view on; sets pid, wid and port.
 startview() {
-    startprogram PICKWATCH_MIRROR=127.0.0.1:0 SDL_AUDIODRIVER=dummy "$@"
+    startprogram PICKWATCH_LIVE=127.0.0.1:0 SDL_AUDIODRIVER=dummy "$@"
     waitfor "the view's address on stderr" viewport
 }
 

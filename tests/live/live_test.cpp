@@ -303,7 +303,7 @@ TEST_F(LiveView, TellsWhereToOpenIt) {
     for (const std::string& line : code) expected.push_back("  " + line + "\n");
     EXPECT_EQ(testhost::said(), expected);
     EXPECT_EQ(live::address(), url);
-    EXPECT_EQ(testhost::traced(), std::vector<std::string>{"mirror " + std::to_string(port)});
+    EXPECT_EQ(testhost::traced(), std::vector<std::string>{"live " + std::to_string(port)});
 }
 
 // A draft whose view cannot open at the place given (or is given none, with
@@ -936,7 +936,7 @@ TEST_F(LiveView, AnswersOnlyToThisMachinesNames) {
         {"", 421},
     };
     const std::string misdirected = "The live view answers only to this machine's names and addresses (and "
-                                    "those PICKWATCH_MIRROR_PROXY names).\n";
+                                    "those PICKWATCH_LIVE_PROXY names).\n";
     for (const row& r : rows)
         for (const char* path : {"/", "/state.json", "/screen.png", "/events"}) {
             std::string text = std::string("GET ") + path + " HTTP/1.1\r\nHost: " + r.host + "\r\nConnection: close\r\n\r\n";

@@ -15,7 +15,7 @@ need xdotool nginx curl
 rm -rf "$work" && mkdir -p "$work/league" "$work/nginx/logs" || fail "cannot make $work"
 "$fixture" "$work/league" 90 3 2 || fail "no fixture"
 
-startview PICKWATCH_WINDOWED=1 PICKWATCH_MIRROR_PROXY=127.0.0.1,draft.example.org
+startview PICKWATCH_WINDOWED=1 PICKWATCH_LIVE_PROXY=127.0.0.1,draft.example.org
 expectstate "the title" '"phase":"title"'
 
 # The document's block, at the view's port and an nginx port of the test's.
@@ -60,7 +60,7 @@ through() {
     fail "the state through nginx"
 [ "$(through /screen.png draft.example.org)" = 200 ] || fail "the picture through nginx"
 [ "$(through /state.json evil.example)" = 421 ] || fail "another host name through nginx is not refused"
-grep -qF "PICKWATCH_MIRROR_PROXY" "$work/body" || fail "the 421 does not say why"
+grep -qF "PICKWATCH_LIVE_PROXY" "$work/body" || fail "the 421 does not say why"
 echo "page, state and picture through nginx: ok; another name: 421"
 
 # The stream through nginx: a change made while it is open arrives at once.

@@ -40,7 +40,7 @@ std::vector<std::string> traced() {
 int tracedport() {
     for (const std::string& line : traced()) {
         int port = -1;
-        if (std::sscanf(line.c_str(), "mirror %d", &port) == 1) return port;
+        if (std::sscanf(line.c_str(), "live %d", &port) == 1) return port;
     }
     return -1;
 }

@@ -17,7 +17,7 @@ extern std::atomic<int64_t> wallclock;  // what host::momenttime answers, in ms
 std::vector<std::string> said();    // host::say's texts, in order
 std::vector<std::string> traced();  // host::trace's lines, in order
 
-// The port of the view's "mirror PORT" trace line, or -1 before it opened.
+// The port of the view's "live PORT" trace line, or -1 before it opened.
 int tracedport();
 
 }  // namespace testhost

@@ -24,7 +24,7 @@ expectstate "the title" '"phase":"title"' '"running":false' '"pick":1,' '"round"
 
 # A second program asked for the same port says so in one line and runs on
 # without the view (without a journal too: the league is the first one's).
-(cd "$work/league" && exec env PICKWATCH_MIRROR="127.0.0.1:$port" PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy PICKWATCH_JOURNAL=0 \
+(cd "$work/league" && exec env PICKWATCH_LIVE="127.0.0.1:$port" PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy PICKWATCH_JOURNAL=0 \
     PICKWATCH_TRACE="$work/second.log" "$pickwatch" >/dev/null 2>"$work/second.err") &
 second=$!
 waitfor "the second program's title" grep -q " present" "$work/second.log"
@@ -70,7 +70,7 @@ expectexit 0
 
 # Started again and resumed, the last picks hold the earlier run's stays
 # from the journal: pick 3 ended by Esc, pick 4 by B before it.
-startkept PICKWATCH_MIRROR=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1
+startkept PICKWATCH_LIVE=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1
 waitfor "the view's address on stderr" viewport
 typekeys 1 x
 expectstate "the offer" '"phase":"offer"'

@@ -31,8 +31,8 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.volume, 50);
     EXPECT_EQ(got.margin, 0);
     EXPECT_EQ(got.trace, "");
-    EXPECT_EQ(got.mirrorport, -1);
-    EXPECT_TRUE(got.mirrorcode);
+    EXPECT_EQ(got.liveport, -1);
+    EXPECT_TRUE(got.livecode);
     EXPECT_TRUE(got.journal);
     EXPECT_EQ(got.journalfile, "");
     EXPECT_EQ(got.messagebox, box::noterminal);
@@ -66,8 +66,8 @@ TEST(Settings, AllowedValues) {
         EXPECT_EQ(got.journal, on) << value;
         EXPECT_EQ(got.journalfile, file) << value;
     }
-    EXPECT_FALSE(readwith({{"PICKWATCH_MIRROR_CODE", "0"}}).mirrorcode);
-    EXPECT_TRUE(readwith({{"PICKWATCH_MIRROR_CODE", "1"}}).mirrorcode);
+    EXPECT_FALSE(readwith({{"PICKWATCH_LIVE_CODE", "0"}}).livecode);
+    EXPECT_TRUE(readwith({{"PICKWATCH_LIVE_CODE", "1"}}).livecode);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "0"}}).messagebox, box::never);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "1"}}).messagebox, box::always);
     for (auto [value, on] : {std::pair{"0", false}, std::pair{"1", true}}) {
@@ -88,7 +88,7 @@ TEST(Settings, AllowedValues) {
     EXPECT_TRUE(got.aspect);
 }
 
-TEST(Settings, MirrorPlaces) {
+TEST(Settings, LivePlaces) {
     struct place {
         const char* value;
         int port;
@@ -107,14 +107,74 @@ TEST(Settings, MirrorPlaces) {
         {"localhost:8080", 8080, "127.0.0.1"},
         {"LocalHost:0", 0, "127.0.0.1"},
     };
-    for (const auto& c : cases) {
-        settings got = readwith({{"PICKWATCH_MIRROR", c.value}});
-        EXPECT_EQ(got.mirrorport, c.port) << c.value;
-        EXPECT_EQ(got.mirroraddress, c.address) << c.value;
+    for (const auto& c : cases)
+        for (const char* name : {"PICKWATCH_LIVE", "PICKWATCH_MIRROR"}) {
+            settings got = readwith({{name, c.value}});
+            EXPECT_EQ(got.liveport, c.port) << name << "=" << c.value;
+            EXPECT_EQ(got.liveaddress, c.address) << name << "=" << c.value;
+        }
+}
+
+// The live view's settings had the names PICKWATCH_MIRROR...; those are still
+// read, the new name first, and the two may not say different things.
+TEST(Settings, TheLiveViewsFormerNamesAreStillRead) {
+    struct named {
+        std::map<std::string, std::string> given;
+        int port;
+        const char* proxy;
+        bool code;
+    } const cases[] = {
+        {{{"PICKWATCH_MIRROR", "8080"}, {"PICKWATCH_MIRROR_PROXY", "127.0.0.1"}, {"PICKWATCH_MIRROR_CODE", "0"}},
+         8080, "127.0.0.1", false},
+        {{{"PICKWATCH_LIVE", "8080"}, {"PICKWATCH_LIVE_PROXY", "127.0.0.1"}, {"PICKWATCH_LIVE_CODE", "0"}},
+         8080, "127.0.0.1", false},
+        {{{"PICKWATCH_LIVE", "9090"}, {"PICKWATCH_MIRROR", "9090"}}, 9090, "", true},
+        {{{"PICKWATCH_LIVE", "9090"}, {"PICKWATCH_MIRROR", ""}}, 9090, "", true},
+        {{{"PICKWATCH_LIVE", ""}, {"PICKWATCH_MIRROR", "9090"}}, 9090, "", true},
+    };
+    for (const named& c : cases) {
+        settings got = readwith(c.given);
+        EXPECT_EQ(got.liveport, c.port) << c.given.begin()->first;
+        EXPECT_EQ(got.liveproxy, c.proxy) << c.given.begin()->first;
+        EXPECT_EQ(got.livecode, c.code) << c.given.begin()->first;
     }
 }
 
-TEST(Settings, MirrorProxies) {
+TEST(SettingsDeathTest, TheLiveViewUnderBothNamesMaySayOneThing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readwith({{"PICKWATCH_LIVE", "9090"}, {"PICKWATCH_MIRROR", "8080"}}), testing::ExitedWithCode(2),
+                "pickwatch: PICKWATCH_MIRROR=\"8080\" is not allowed: PICKWATCH_LIVE=\"9090\" is set too: "
+                "they are one setting, so give it once");
+    // A refusal names the variable the value was given in.
+    EXPECT_EXIT(readwith({{"PICKWATCH_MIRROR", "http"}}), testing::ExitedWithCode(2),
+                "pickwatch: PICKWATCH_MIRROR=\"http\" is not allowed: use a port");
+    EXPECT_EXIT(readwith({{"PICKWATCH_LIVE_CODE", "off"}}), testing::ExitedWithCode(2),
+                "pickwatch: PICKWATCH_LIVE_CODE=\"off\" is not allowed: use 0 or 1");
+}
+
+// --help shows each setting's words in a column of their own, apart from its
+// name however long the name, within 79 columns.
+TEST(Settings, HelpKeepsTheNameApartFromItsWords) {
+    for (const rule& one : rules) {
+        std::vector<std::string> lines = helplines(one);
+        ASSERT_FALSE(lines.empty());
+        std::string name = "  " + std::string(one.name);
+        ASSERT_EQ(lines[0].substr(0, name.size()), name) << one.name;
+        std::string after = lines[0].substr(name.size());
+        EXPECT_TRUE(after.empty() || after.starts_with("  ")) << lines[0];
+        std::string all;
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), 79u) << line;
+            all += line + "\n";
+        }
+        EXPECT_NE(all.find(one.fallback), std::string::npos) << all;
+        if (one.formername) {
+            EXPECT_NE(all.find(one.formername), std::string::npos) << all;
+        }
+    }
+}
+
+TEST(Settings, LiveProxies) {
     struct proxy {
         const char* value;
         const char* address;
@@ -127,11 +187,11 @@ TEST(Settings, MirrorProxies) {
         {"::1,draft.example.org", "::1", {"draft.example.org"}},
     };
     for (const auto& c : cases) {
-        settings got = readwith({{"PICKWATCH_MIRROR_PROXY", c.value}});
-        EXPECT_EQ(got.mirrorproxy, c.address) << c.value;
-        EXPECT_EQ(got.mirrornames, c.names) << c.value;
+        settings got = readwith({{"PICKWATCH_LIVE_PROXY", c.value}});
+        EXPECT_EQ(got.liveproxy, c.address) << c.value;
+        EXPECT_EQ(got.livenames, c.names) << c.value;
     }
-    EXPECT_EQ(readwith({}).mirrorproxy, "");
+    EXPECT_EQ(readwith({}).liveproxy, "");
 }
 
 TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
@@ -153,38 +213,38 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_WINDOWED", "yes", "use 0 or 1"},
         {"PICKWATCH_WINDOWED", "2", "use 0 or 1"},
         {"PICKWATCH_ASPECT", "4:3", "use 0 or 1"},
-        {"PICKWATCH_MIRROR_CODE", "off", "use 0 or 1"},
+        {"PICKWATCH_LIVE_CODE", "off", "use 0 or 1"},
         {"PICKWATCH_MARGIN", "11", "from 0 to 10 \\(percent"},
         {"PICKWATCH_MARGIN", "5%", "from 0 to 10 \\(percent"},
         {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},
         {"PICKWATCH_DISPLAY", "HDMI-1", "from 0 \\(the first\\) to 63"},
-        {"PICKWATCH_MIRROR", "65536", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "-1", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "http", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", ":8080", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "127.0.0.1:", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "127.0.0.1", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "256.0.0.1:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "1.2.3:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "1.2.3.4.5:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "0127.0.0.1:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "localhost", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "localhost.:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "[localhost]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "65536", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "-1", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "http", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", ":8080", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "127.0.0.1:", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "127.0.0.1", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "256.0.0.1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "1.2.3:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "1.2.3.4.5:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "0127.0.0.1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "localhost", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "localhost.:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "[localhost]:80", "ADDRESS:PORT"},
         {"PICKWATCH_MESSAGEBOX", "2", "use 0 or 1"},
         {"PICKWATCH_MESSAGEBOX", "auto", "use 0 or 1"},
-        {"PICKWATCH_MIRROR", "::1:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "[::1:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "[]:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "[::1; rm]:80", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR", "8080 ", "ADDRESS:PORT"},
-        {"PICKWATCH_MIRROR_PROXY", "nginx", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", ",draft.example.org", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1:8080", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,a,,b", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1, draft.example.org", "the proxy's address"},
-        {"PICKWATCH_MIRROR_PROXY", "127.0.0.1,draft.example.org/view", "the proxy's address"},
+        {"PICKWATCH_LIVE", "::1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "[::1:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "[]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "[::1; rm]:80", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE", "8080 ", "ADDRESS:PORT"},
+        {"PICKWATCH_LIVE_PROXY", "nginx", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", ",draft.example.org", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", "127.0.0.1:8080", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", "127.0.0.1,", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", "127.0.0.1,a,,b", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", "127.0.0.1, draft.example.org", "the proxy's address"},
+        {"PICKWATCH_LIVE_PROXY", "127.0.0.1,draft.example.org/view", "the proxy's address"},
         {"PICKWATCH_JOURNAL", "/media/usb/", "use 0 \\(no journal\\), 1 \\(the state folder\\) or a file name"},
         {"PICKWATCH_VOICE", "on", "use 0 or 1"},
         {"PICKWATCH_VOICE_RATE", "49", "from 50 to 200 \\(percent of the voice's own pace\\)"},
@@ -226,13 +286,16 @@ TEST(Settings, AnUnknownNameIsWarnedOfWithTheNearestSetting) {
         {"PICKWATCH_WINDOW", "PICKWATCH_WINDOWED"},
         {"PICKWATCH_WINDOWS", "PICKWATCH_WINDOWED"},
         {"PICKWATCH_VOLUM", "PICKWATCH_VOLUME"},
-        {"PICKWATCH_MIROR", "PICKWATCH_MIRROR"},
+        {"PICKWATCH_MIROR", "PICKWATCH_MIRROR"},  // a former name is still a name
+        {"PICKWATCH_LIEV", "PICKWATCH_LIVE"},
+        {"PICKWATCH_MIRROR", ""},
+        {"PICKWATCH_LIVE_PROXY", ""},
         {"PICKWATCH_SCALES", "PICKWATCH_SCALE"},
         {"PICKWATCH_JOURNAL_FILE", "PICKWATCH_JOURNAL"},
         {"PICKWATCH_MESSAGE_BOX", "PICKWATCH_MESSAGEBOX"},
         {"pickwatch_windowed", "PICKWATCH_WINDOWED"},  // names have case on POSIX
         {"Pickwatch_Trace", "PICKWATCH_TRACE"},
-        {"PICKWATCH_", "PICKWATCH_SCALE"},  // of two as near, the first of the table
+        {"PICKWATCH_", "PICKWATCH_LIVE"},
         {"PICKWATCH_WINDOWED", ""},
         {"PICKWATCH", ""},
         {"PICKWATCHER_SCALE", ""},

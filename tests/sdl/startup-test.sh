@@ -5,7 +5,7 @@
 #  - a fault in the league's files: the program's message on stdout, exit
 #    code 1, and on stderr the folder it looked in and what to do;
 #  - a PICKWATCH_ name it does not know: one warning line naming the nearest
-#    setting;
+#    setting, also when another setting is refused;
 #  - started without a terminal, a start-up fault is also shown in a message
 #    box, which the program waits on; from a terminal (script(1)'s), or with
 #    PICKWATCH_MESSAGEBOX=0, none; with PICKWATCH_MESSAGEBOX=1 always, also
@@ -55,8 +55,11 @@ for asked in --help -h; do
     code=$?
     [ $code -eq 0 ] || fail "$asked: exit code $code"
     head -n 1 "$work/out.txt" | grep -qx "usage: pickwatch \[--help | --version\]" || fail "$asked: no usage line"
-    for setting in WINDOWED ASPECT SCALE DISPLAY VOLUME MARGIN TRACE MIRROR JOURNAL MESSAGEBOX; do
+    for setting in WINDOWED ASPECT SCALE DISPLAY VOLUME MARGIN TRACE LIVE JOURNAL MESSAGEBOX; do
         grep -q "^  PICKWATCH_$setting " "$work/out.txt" || fail "$asked says nothing of PICKWATCH_$setting"
+    done
+    for said in "Alt+V" "Y resumes it" "75 another"; do
+        grep -q "$said" "$work/out.txt" || fail "$asked says nothing of $said"
     done
     awk 'length > 79 { exit 1 }' "$work/out.txt" || fail "$asked: a line is wider than 79 columns"
     [ -s "$work/err.txt" ] && fail "$asked: stderr: $(cat "$work/err.txt")"
@@ -66,7 +69,7 @@ done
 [ "$(cat "$work/out.txt")" = "pickwatch $version" ] || fail "--version says: $(cat "$work/out.txt")"
 echo "--help and --version print and exit 0: $(cat "$work/out.txt")"
 
-"$pickwatch" --help | sed -n 's/^  \(PICKWATCH_[A-Z]*\) .*/\1/p' >"$work/settings.txt"
+"$pickwatch" --help | sed -n 's/^  \(PICKWATCH_[A-Z_]*\)\( .*\)\{0,1\}$/\1/p' >"$work/settings.txt"
 [ -s "$work/settings.txt" ] || fail "--help lists no setting"
 while read -r setting; do
     for doc in packaging/man/pickwatch.1 README.md packaging/windows/README.txt; do
@@ -123,6 +126,12 @@ grep -qxF "pickwatch: PICKWATCH_WINDOW is not a setting of Pickwatch, so it is i
     "$work/err.txt" || fail "no warning of PICKWATCH_WINDOW: $(cat "$work/err.txt")"
 [ "$(wc -l <"$work/err.txt")" -eq 2 ] || fail "not the warning and the advice: $(cat "$work/err.txt")"
 echo "an unknown setting: $(head -n 1 "$work/err.txt")"
+# A refused value does not hide the typo in another name.
+run "$root/empty" PICKWATCH_MESSAGEBOX=0 PICKWATCH_WINDOW=1 PICKWATCH_VOLUME=loud
+[ $code -eq 2 ] || fail "an unknown setting and a refused one: exit code $code"
+grep -q "did you mean PICKWATCH_WINDOWED?" "$work/err.txt" && grep -q 'PICKWATCH_VOLUME="loud" is not allowed' "$work/err.txt" ||
+    fail "not both the typo and the refusal: $(cat "$work/err.txt")"
+echo "an unknown setting and a refused one: both said"
 
 # ---------------------------------------------------------------- the message box
 
@@ -174,7 +183,7 @@ echo "a refused setting: the box with PICKWATCH_MESSAGEBOX=1, none with 0"
 
 rm -rf "$league" && mkdir -p "$league" && "$fixture" "$league" 45 3 2 || fail "no fixture"
 rm -f "$root/trace.log"
-(cd "$league" && exec env PICKWATCH_MIRROR=localhost:0 PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
+(cd "$league" && exec env PICKWATCH_LIVE=localhost:0 PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
     PICKWATCH_TRACE="$root/trace.log" "$pickwatch" >"$work/both.txt" 2>&1) &
 pid=$!
 viewline() { grep -q "^  http://127\.0\.0\.1:[0-9]*/$" "$work/both.txt"; }

@@ -42,7 +42,7 @@ echo "pickwatch.exe: exit code 0 and the same farewell text as the simulator"
 # title, fetched by the Linux probe.
 if [ "$probe" != none ]; then
     rm -f "$work/trace.log"
-    startprogram PICKWATCH_WINDOWED=1 PICKWATCH_MIRROR=127.0.0.1:0
+    startprogram PICKWATCH_WINDOWED=1 PICKWATCH_LIVE=127.0.0.1:0
     viewport() {
         port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
         [ -n "$port" ]

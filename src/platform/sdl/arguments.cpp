@@ -20,7 +20,9 @@ static constexpr const char* helpintro =
     "Keys: any key ends the title screen; Space starts or stops the clock; Enter\n"
     "moves to the next pick; R resets the clock; B goes back one pick; Esc ends the\n"
     "draft (then any key returns to the console). Alt+Enter: full screen or a\n"
-    "window; Alt+M: sound off or on; Alt+Up, Alt+Down: the volume.\n"
+    "window; Alt+M: sound off or on; Alt+Up, Alt+Down: the volume; Alt+V: the\n"
+    "announcer off or on. At the offer to resume a draft: Y resumes it, N starts\n"
+    "afresh.\n"
     "\n"
     "Settings, from the environment (an unset or empty one keeps its default):\n";
 
@@ -28,35 +30,17 @@ static constexpr const char* helpend =
     "\n"
     "Exit codes: 0 the draft ended; 1 a fault in the league's files, or no display\n"
     "(the message says which); 2 a setting or an argument that is not allowed;\n"
-    "255 the graphics mode could not be set; 69 the display went away; 130 Ctrl+C\n"
-    "or the close button, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT.\n"
+    "255 the graphics mode could not be set; 69 the display went away; 75 another\n"
+    "Pickwatch has the league open; 130 Ctrl+C or the close button, 143 SIGTERM,\n"
+    "129 SIGHUP, 131 SIGQUIT.\n"
     "\n"
     "More in man pickwatch and in the user's guide: /usr/share/doc/pickwatch on\n"
     "Debian, README.txt beside pickwatch.exe on Windows.\n";
 
-// One setting: its name, then its values and default in words, wrapped
-// within 79 columns beside it.
-static void showsetting(const sdlsettings::rule& one) {
-    constexpr size_t indent = 24, width = 79;
-    std::string words = std::string(one.values) + " (default: " + one.fallback + ")";
-    std::string line = "  " + std::string(one.name);
-    size_t start = 0;
-    while (start < words.size()) {
-        line.resize(indent, ' ');
-        size_t end = words.size();
-        if (indent + end - start > width) {
-            end = words.rfind(' ', start + width - indent);
-            if (end == std::string::npos || end <= start) end = words.size();
-        }
-        std::printf("%s%s\n", line.c_str(), words.substr(start, end - start).c_str());
-        line.clear();
-        start = end + 1;
-    }
-}
-
 [[noreturn]] static void showhelp() {
     std::fputs(helpintro, stdout);
-    for (const sdlsettings::rule& one : sdlsettings::rules) showsetting(one);
+    for (const sdlsettings::rule& one : sdlsettings::rules)
+        for (const std::string& line : sdlsettings::helplines(one)) std::printf("%s\n", line.c_str());
     std::fputs(helpend, stdout);
     std::exit(0);
 }

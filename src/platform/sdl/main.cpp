@@ -105,10 +105,10 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
                                                      : feed::journalplace::file;
     listeners.journalfile = chosen.journalfile;
     listeners.durable = true;
-    listeners.liveport = chosen.mirrorport;
-    listeners.liveaddress = chosen.mirroraddress;
-    listeners.liveproxy = chosen.mirrorproxy;
-    listeners.livenames = chosen.mirrornames;
+    listeners.liveport = chosen.liveport;
+    listeners.liveaddress = chosen.liveaddress;
+    listeners.liveproxy = chosen.liveproxy;
+    listeners.livenames = chosen.livenames;
     listeners.voice = chosen.voice;
     listeners.voiceasked = chosen.voiceasked;
     listeners.voicename = chosen.voicename;
@@ -141,11 +141,13 @@ int main(int argc, char** argv) {
     using namespace sdlback;
     startclock();
     std::string refusedargument = readarguments(argc, argv);
+    // A misspelt name is said before a refused value, so that the refusal of
+    // one setting does not hide the typo in another.
+    for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
+        complain("%s\n", warning.c_str());
     config = sdlsettings::readsettings([](const char* name) -> const char* { return std::getenv(name); },
                                        refusestart);
     if (!refusedargument.empty()) refusestart(refusedargument, config);
-    for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
-        complain("%s\n", warning.c_str());
     sdldesktop::beforestart();
     opentrace(config.trace);
     // A league another Pickwatch runs, or a journal file that may not be

@@ -49,7 +49,7 @@ static bool flag(const char* name, const char* value) {
 
 // ---------------------------------------------------------------- the live view's place
 
-static constexpr const char* mirrorallowed =
+static constexpr const char* liveallowed =
     "use a port from 1 to 65535 (0: any free one), or ADDRESS:PORT as in 127.0.0.1:8080, localhost:8080 "
     "or [::1]:8080";
 
@@ -90,23 +90,23 @@ static bool looksipv6(std::string_view text) {
     return true;
 }
 
-static void readmirror(const char* value, settings& chosen) {
+static void readlive(const char* name, const char* value, settings& chosen) {
     std::string_view text = value;
     size_t colon = text.rfind(':');
     std::string_view port = colon == std::string_view::npos ? text : text.substr(colon + 1);
     std::string_view address = colon == std::string_view::npos ? std::string_view{} : text.substr(0, colon);
     if (!address.empty() && address.front() == '[') {
         if (address.back() != ']' || !looksipv6(address.substr(1, address.size() - 2)))
-            refuse("PICKWATCH_MIRROR", value, mirrorallowed);
+            refuse(name, value, liveallowed);
         address = address.substr(1, address.size() - 2);
     } else if (islocalhost(address)) {
         address = "127.0.0.1";  // the view listens on IPv4 unless told an IPv6 address
     } else if (colon != std::string_view::npos && !isipv4(address)) {
-        refuse("PICKWATCH_MIRROR", value, mirrorallowed);
+        refuse(name, value, liveallowed);
     }
     std::string digits(port);
-    chosen.mirrorport = wholenumber("PICKWATCH_MIRROR", value, digits.c_str(), 0, maxport, mirrorallowed);
-    chosen.mirroraddress = std::string(address);
+    chosen.liveport = wholenumber(name, value, digits.c_str(), 0, maxport, liveallowed);
+    chosen.liveaddress = std::string(address);
 }
 
 // The reverse proxy in front of the view: its address, then the host names
@@ -123,84 +123,85 @@ static bool ishostname(std::string_view text) {
     });
 }
 
-static void readproxy(const char* value, settings& chosen) {
+static void readproxy(const char* name, const char* value, settings& chosen) {
     std::string_view text = value;
     size_t comma = text.find(',');
     std::string_view address = text.substr(0, comma);
     if (islocalhost(address)) address = "127.0.0.1";
     // An IPv6 address has two colons at least; one is a port's.
     else if (!isipv4(address) && !(looksipv6(address) && std::count(address.begin(), address.end(), ':') >= 2))
-        refuse("PICKWATCH_MIRROR_PROXY", value, proxyallowed);
-    chosen.mirrorproxy = std::string(address);
-    chosen.mirrornames.clear();
+        refuse(name, value, proxyallowed);
+    chosen.liveproxy = std::string(address);
+    chosen.livenames.clear();
     while (comma != std::string_view::npos) {
         text.remove_prefix(comma + 1);
         comma = text.find(',');
-        std::string_view name = text.substr(0, comma);
-        if (!ishostname(name)) refuse("PICKWATCH_MIRROR_PROXY", value, proxyallowed);
-        chosen.mirrornames.emplace_back(name);
+        std::string_view host = text.substr(0, comma);
+        if (!ishostname(host)) refuse(name, value, proxyallowed);
+        chosen.livenames.emplace_back(host);
     }
 }
 
 // ---------------------------------------------------------------- the settings
 
-static void readjournal(const char* value, settings& chosen) {
+static void readjournal(const char* name, const char* value, settings& chosen) {
     std::string text = value;
     if (text.back() == '/')
-        refuse("PICKWATCH_JOURNAL", value, "use 0 (no journal), 1 (the state folder) or a file name");
+        refuse(name, value, "use 0 (no journal), 1 (the state folder) or a file name");
     chosen.journal = text != "0";
     if (text != "0" && text != "1") chosen.journalfile = text;
 }
 
 static constexpr const char* messageboxname = "PICKWATCH_MESSAGEBOX";
 
-static void readmessagebox(const char* value, settings& chosen) {
-    chosen.messagebox = flag(messageboxname, value) ? box::always : box::never;
+static void readmessagebox(const char* name, const char* value, settings& chosen) {
+    chosen.messagebox = flag(name, value) ? box::always : box::never;
 }
 
 static constexpr std::array allrules = {
     rule{"PICKWATCH_WINDOWED", "1: a resizable window instead of full screen", "0",
-         [](const char* value, settings& chosen) { chosen.windowed = flag("PICKWATCH_WINDOWED", value); }},
+         [](const char* name, const char* value, settings& chosen) { chosen.windowed = flag(name, value); }},
     rule{"PICKWATCH_ASPECT", "0: square pixels instead of the EGA shape", "1",
-         [](const char* value, settings& chosen) { chosen.aspect = flag("PICKWATCH_ASPECT", value); }},
+         [](const char* name, const char* value, settings& chosen) { chosen.aspect = flag(name, value); }},
     rule{"PICKWATCH_SCALE", "1-16: a window's starting size in multiples of 640x350", "the largest that fits",
-         [](const char* value, settings& chosen) {
-             chosen.scale = wholenumber("PICKWATCH_SCALE", value, 1, maxscale, "use a whole number from 1 to 16");
+         [](const char* name, const char* value, settings& chosen) {
+             chosen.scale = wholenumber(name, value, 1, maxscale, "use a whole number from 1 to 16");
          }},
     rule{"PICKWATCH_DISPLAY", "0-63: the monitor (0 is the first)", "0",
-         [](const char* value, settings& chosen) {
-             chosen.display = wholenumber("PICKWATCH_DISPLAY", value, 0, maxdisplay,
+         [](const char* name, const char* value, settings& chosen) {
+             chosen.display = wholenumber(name, value, 0, maxdisplay,
                                           "use a monitor number from 0 (the first) to 63");
          }},
     rule{"PICKWATCH_VOLUME", "0-100", "50",
-         [](const char* value, settings& chosen) {
+         [](const char* name, const char* value, settings& chosen) {
              chosen.volume =
-                 wholenumber("PICKWATCH_VOLUME", value, 0, 100, "use a whole number from 0 (silent) to 100");
+                 wholenumber(name, value, 0, 100, "use a whole number from 0 (silent) to 100");
          }},
     rule{"PICKWATCH_MARGIN", "0-10: percent of each edge left black, for TVs that crop the picture", "0",
-         [](const char* value, settings& chosen) {
-             chosen.margin = wholenumber("PICKWATCH_MARGIN", value, 0, sdlgeometry::maxmargin,
+         [](const char* name, const char* value, settings& chosen) {
+             chosen.margin = wholenumber(name, value, 0, sdlgeometry::maxmargin,
                                          "use a whole number from 0 to 10 (percent of each edge)");
          }},
     rule{"PICKWATCH_TRACE", "FILE: one timestamped line per event (frames, keys, tones)", "none",
-         [](const char* value, settings& chosen) { chosen.trace = value; }},
-    rule{"PICKWATCH_MIRROR", "PORT or ADDRESS:PORT: the live view for phones and laptops (0: any free port)",
-         "off", readmirror},
-    rule{"PICKWATCH_MIRROR_PROXY",
+         [](const char*, const char* value, settings& chosen) { chosen.trace = value; }},
+    rule{"PICKWATCH_LIVE", "PORT or ADDRESS:PORT: the live view for phones and laptops (0: any free port)",
+         "off", readlive, "PICKWATCH_MIRROR"},
+    rule{"PICKWATCH_LIVE_PROXY",
          "ADDRESS,NAME...: the live view behind a reverse proxy at ADDRESS, reached by the host names NAME",
-         "none", readproxy},
-    rule{"PICKWATCH_MIRROR_CODE", "0: no QR code of the live view's address beside the picture", "1",
-         [](const char* value, settings& chosen) { chosen.mirrorcode = flag("PICKWATCH_MIRROR_CODE", value); }},
+         "none", readproxy, "PICKWATCH_MIRROR_PROXY"},
+    rule{"PICKWATCH_LIVE_CODE", "0: no QR code of the live view's address beside the picture", "1",
+         [](const char* name, const char* value, settings& chosen) { chosen.livecode = flag(name, value); },
+         "PICKWATCH_MIRROR_CODE"},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{"PICKWATCH_VOICE", "0: no announcer; 1: the announcer (a build without a speech engine says so)", "1",
-         [](const char* value, settings& chosen) { chosen.voice = chosen.voiceasked = flag("PICKWATCH_VOICE", value); }},
+         [](const char* name, const char* value, settings& chosen) { chosen.voice = chosen.voiceasked = flag(name, value); }},
     // A voice the engine does not have is said when the engine starts, in a
     // line of its own: the draft then runs with its tones only.
     rule{"PICKWATCH_VOICE_NAME", "the speech engine's voice (slt, rms)", "slt",
-         [](const char* value, settings& chosen) { chosen.voicename = value; }},
+         [](const char*, const char* value, settings& chosen) { chosen.voicename = value; }},
     rule{"PICKWATCH_VOICE_RATE", "50-200: the announcer's pace in percent of the voice's own", "100",
-         [](const char* value, settings& chosen) {
-             chosen.voicepace = wholenumber("PICKWATCH_VOICE_RATE", value, feed::slowestvoicepace, feed::fastestvoicepace,
+         [](const char* name, const char* value, settings& chosen) {
+             chosen.voicepace = wholenumber(name, value, feed::slowestvoicepace, feed::fastestvoicepace,
                                             "use a whole number from 50 to 200 (percent of the voice's own pace)");
          }},
     rule{messageboxname, "0: a start-up fault is never shown in a message box; 1: always", "without a terminal",
@@ -210,13 +211,32 @@ const std::span<const rule> rules = allrules;
 
 // ---------------------------------------------------------------- reading
 
+// A setting's value under its name or, unset there, under its former name;
+// the two set to different values are refused, as nobody can tell which was
+// meant.
+static const char* valueof(const rule& one, const char* (*lookup)(const char*), const char*& givenname) {
+    const char* value = lookup(one.name);
+    givenname = one.name;
+    if (!one.formername) return value;
+    const char* former = lookup(one.formername);
+    if (!value || !*value) {
+        givenname = one.formername;
+        return former;
+    }
+    if (former && *former && std::string_view(former) != value)
+        refuse(one.formername, former,
+               (std::string(one.name) + "=\"" + value + "\" is set too: they are one setting, so give it once").c_str());
+    return value;
+}
+
 settings readsettings(const char* (*lookup)(const char*), refusal refused) {
     settings chosen;
     refusedhook = refused;
     readsofar = &chosen;
     auto readone = [lookup, &chosen](const rule& one) {
-        const char* value = lookup(one.name);
-        if (value && *value) one.read(value, chosen);
+        const char* name;
+        const char* value = valueof(one, lookup, name);
+        if (value && *value) one.read(name, value, chosen);
     };
     auto messagebox = std::find_if(rules.begin(), rules.end(),
                                    [](const rule& one) { return std::string_view(one.name) == messageboxname; });
@@ -226,6 +246,34 @@ settings readsettings(const char* (*lookup)(const char*), refusal refused) {
     refusedhook = nullptr;
     readsofar = nullptr;
     return chosen;
+}
+
+// ---------------------------------------------------------------- --help
+
+std::vector<std::string> helplines(const rule& one) {
+    constexpr size_t indent = 24, width = 79;
+    std::string words = std::string(one.values) + " (default: " + one.fallback + ")";
+    if (one.formername) words += "; formerly " + std::string(one.formername) + ", still read";
+    std::vector<std::string> lines;
+    std::string line = "  " + std::string(one.name);
+    // A name that reaches the words' column stands on a line of its own.
+    if (line.size() + 2 > indent) {
+        lines.push_back(line);
+        line.clear();
+    }
+    size_t start = 0;
+    while (start < words.size()) {
+        line.resize(indent, ' ');
+        size_t end = words.size();
+        if (indent + end - start > width) {
+            end = words.rfind(' ', start + width - indent);
+            if (end == std::string::npos || end <= start) end = words.size();
+        }
+        lines.push_back(line + words.substr(start, end - start));
+        line.clear();
+        start = end + 1;
+    }
+    return lines;
 }
 
 // ---------------------------------------------------------------- names that are none
@@ -249,11 +297,17 @@ static size_t distance(std::string_view from, std::string_view to) {
     return row[to.size()];
 }
 
+// The nearest of the settings' names, former names included.
 static const char* nearest(const std::string& name) {
-    const rule* best = &rules.front();
-    for (const rule& one : rules)
-        if (distance(name, one.name) < distance(name, best->name)) best = &one;
-    return best->name;
+    const char* best = rules.front().name;
+    auto nearer = [&](const char* other) {
+        if (other && distance(name, other) < distance(name, best)) best = other;
+    };
+    for (const rule& one : rules) {
+        nearer(one.name);
+        nearer(one.formername);
+    }
+    return best;
 }
 
 // A name is shown as it is, but for bytes a terminal would act on.
@@ -270,7 +324,9 @@ std::vector<std::string> unknownsettings(const std::vector<std::string>& names) 
     for (const std::string& name : names) {
         bool likeone = name.size() >= prefix.size() &&
                        std::equal(prefix.begin(), prefix.end(), name.begin(), [](char a, char b) { return a == upper(b); });
-        bool known = std::any_of(rules.begin(), rules.end(), [&name](const rule& one) { return name == one.name; });
+        bool known = std::any_of(rules.begin(), rules.end(), [&name](const rule& one) {
+            return name == one.name || (one.formername && name == one.formername);
+        });
         if (likeone && !known)
             warnings.push_back("pickwatch: " + printable(name) + " is not a setting of Pickwatch, so it is ignored: did you mean " +
                                nearest(name) + "?");

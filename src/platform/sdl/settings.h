@@ -17,12 +17,12 @@ struct settings {
     int volume = 50;        // PICKWATCH_VOLUME: 0 to 100
     int margin = 0;         // PICKWATCH_MARGIN: percent of each edge left black, 0 to 10
     std::string trace;      // PICKWATCH_TRACE=FILE: the timestamped event log
-    // PICKWATCH_MIRROR=PORT or ADDRESS:PORT: the live view for other screens.
-    int mirrorport = -1;        // -1: no view; 0: any free port
-    std::string mirroraddress;  // an IPv4 or IPv6 address; empty: all of this machine's
-    std::string mirrorproxy;    // the reverse proxy's numeric address; empty: none
-    std::vector<std::string> mirrornames;  // the host names the view is reached by through it
-    bool mirrorcode = true;     // PICKWATCH_MIRROR_CODE=0: no QR code of its address beside the picture
+    // PICKWATCH_LIVE=PORT or ADDRESS:PORT: the live view for other screens.
+    int liveport = -1;        // -1: no view; 0: any free port
+    std::string liveaddress;  // an IPv4 or IPv6 address; empty: all of this machine's
+    std::string liveproxy;    // PICKWATCH_LIVE_PROXY: the reverse proxy's numeric address; empty: none
+    std::vector<std::string> livenames;  // the host names the view is reached by through it
+    bool livecode = true;     // PICKWATCH_LIVE_CODE=0: no QR code of its address beside the picture
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always
@@ -39,14 +39,20 @@ inline constexpr int maxport = 65535;
 inline constexpr int usageexit = 2;
 
 // One setting: its name, its values and its default in words (for --help),
-// and how a value that is given is read into the settings.
+// how a value that is given is read into the settings (name: the name it was
+// given under, for a refusal), and the name it had before, still read.
 struct rule {
     const char* name;
     const char* values;
     const char* fallback;
-    void (*read)(const char* value, settings& chosen);
+    void (*read)(const char* name, const char* value, settings& chosen);
+    const char* formername = nullptr;
 };
 extern const std::span<const rule> rules;
+
+// A setting's lines in --help: its name, then its values and default in
+// words in a column of their own within 79 columns.
+std::vector<std::string> helplines(const rule& one);
 
 // Told of a value that is not allowed, with the line that says so and the
 // settings read before it, before the program ends with usageexit; it may

@@ -340,7 +340,7 @@ static void drawaddress() {
 
 // The view's address comes once it listens, after the first pictures.
 static void followaddress() {
-    if (!config.mirrorcode || feed::viewaddress() == video.address) return;
+    if (!config.livecode || feed::viewaddress() == video.address) return;
     video.address = feed::viewaddress();
     video.addresscode = qr::encode(video.address);
     video.whole = true;

@@ -22,7 +22,7 @@
 // Each moment is also kept, stamped with the host's clocks, for the night's
 // record: the last picks with their times on the clock (picks.cpp).
 // Of the back end it uses only host.h: the clock for the tones' times, and
-// say and trace for its lines ("mirror PORT" in the trace once it listens).
+// say and trace for its lines ("live PORT" in the trace once it listens).
 // The server's own thread serves every connection and encodes the picture
 // once for all viewers; a waker thread resumes the streams at a change.
 // The system's socket calls are in sockets_posix.cpp or sockets_windows.cpp

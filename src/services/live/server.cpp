@@ -62,7 +62,7 @@ static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's 
 static constexpr auto stalltime = std::chrono::seconds(15);  // a stream's peer acknowledging nothing this long is dropped
 static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
 static constexpr const char* misdirected =
-    "The live view answers only to this machine's names and addresses (and those PICKWATCH_MIRROR_PROXY names).\n";
+    "The live view answers only to this machine's names and addresses (and those PICKWATCH_LIVE_PROXY names).\n";
 
 using steadyclock = std::chrono::steady_clock;
 
@@ -229,7 +229,7 @@ struct placebook {
 
 static placebook& places = *new placebook;
 
-// The proxy that PICKWATCH_MIRROR_PROXY names, and the names it is reached by.
+// The proxy that PICKWATCH_LIVE_PROXY names, and the names it is reached by.
 static std::string proxyaddress;
 static std::vector<std::string> proxynames;
 
@@ -745,7 +745,7 @@ static void openview() {
     ownaddressesread = steadyclock::now();
     view.open = true;
     int port = sockets::boundport(sock);
-    host::trace("mirror %d", port);
+    host::trace("live %d", port);
     telladdresses(address, port);
 }
 
