@@ -43,6 +43,8 @@ void closetrace();
 // Shows a changed picture, then sleeps until an event, a stop or the
 // deadline (seconds since the start); with forkey it ends once a key is kept.
 void waitforevents(double deadline, bool forkey);
+// From start-up on, a key typed by a service on another thread ends the wait.
+void watchtypedkeys();
 void handleevent(const SDL_Event& event);
 
 // ---------------------------------------------------------------- video

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <deque>
 
 #include "feed/feed.h"
 #include "pc/keyboard.h"
@@ -22,15 +21,14 @@ namespace sdlback {
 
 // ---------------------------------------------------------------- keyboard buffer
 
-// Far more than anyone types while the program waits; a flood beyond it (a
-// key held down for minutes) is dropped rather than held without bound.
-static constexpr size_t bufferlimit = 1 << 16;
-static std::deque<uint8_t> typed;
-
+// The window's keys go into the program's one keyboard buffer, where the
+// services' keys go too (pc::typekey); a key typed on another thread ends
+// the wait at once through sdlos::wake.
 static void keep(sdlkeys::keychars chars) {
-    for (int i = 0; i < chars.count; i++)
-        if (typed.size() < bufferlimit) typed.push_back(chars.bytes[i]);
+    if (chars.count > 0) pc::typekey({chars.count, chars.bytes});
 }
+
+void watchtypedkeys() { pc::setkeywaker(sdlos::wake); }
 
 // ---------------------------------------------------------------- typed text
 
@@ -152,7 +150,7 @@ void waitforevents(double deadline, bool forkey) {
     presentifchanged();
     pumpevents();
     checksignals();
-    if (forkey && !typed.empty()) return;
+    if (forkey && pc::keywaiting()) return;
     if (textdue >= 0) {
         if (elapsed() < textdue) deadline = std::min(deadline, elapsed() + textpoll);
         else textdue = -1;
@@ -185,16 +183,15 @@ using namespace sdlback;
 static double nextsecond() { return std::floor(elapsed()) + 1; }
 
 int pc::kbhit() {
-    if (typed.empty()) waitforevents(nextsecond(), true);
+    if (!pc::keywaiting()) waitforevents(nextsecond(), true);
     presentifchanged();
-    return !typed.empty();
+    return pc::keywaiting();
 }
 
 int pc::getch() {
-    while (typed.empty()) waitforevents(nextsecond(), true);
+    while (!pc::keywaiting()) waitforevents(nextsecond(), true);
     presentifchanged();
-    uint8_t ch = typed.front();
-    typed.pop_front();
+    int ch = pc::takekey();
     trace("key %d", ch);
     return ch;
 }

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
     case journal::started::refused: finish(feed::journalrefusedexit);
     }
     sdlos::catchstops();
+    watchtypedkeys();
     SDL_SetMainReady();
     // The program's own handlers stop it at once, as Ctrl+C did on the PC;
     // SDL's would only queue a quit event.

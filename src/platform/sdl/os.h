@@ -57,6 +57,10 @@ enum class woke { input, stop, deadline };
 // timeout that runs late by its own length).
 woke waituntil(int descriptor, clock::time_point deadline);
 
+// Ends a waituntil in progress, or the next one, at once (woke::input):
+// safe from any thread, for a key typed by a service while the loop sleeps.
+void wake();
+
 // ---------------------------------------------------------------- stderr
 
 // Sends stderr to the null device; restorestderr, given what silencestderr

@@ -101,6 +101,32 @@ static int deadlinetimer() {
     return timer;
 }
 
+// A key typed on another thread writes a byte here; the wait drains it
+// after it wakes, so a wake that comes before the wait still ends it.
+static int wakepipe[2] = {-1, -1};
+
+static int wakereader() {
+    static bool made = [] {
+        if (pipe(wakepipe) != 0) return false;
+        nonblockingcloexec(wakepipe[0]);
+        nonblockingcloexec(wakepipe[1]);
+        return true;
+    }();
+    return made ? wakepipe[0] : -1;
+}
+
+void wake() {
+    if (wakereader() < 0) return;
+    ssize_t ignored = write(wakepipe[1], "", 1);
+    (void)ignored;
+}
+
+static void drainwakes() {
+    char bytes[64];
+    while (read(wakepipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 // steady_clock is CLOCK_MONOTONIC here, so its time points are the timer's.
 static itimerspec absolute(clock::time_point deadline) {
     auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
@@ -124,13 +150,17 @@ woke waituntil(int descriptor, clock::time_point deadline) {
     int timer = deadlinetimer();
     itimerspec spec = absolute(deadline);
     bool timed = timer >= 0 && timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
-    pollfd watched[3] = {{stoppipe[0], POLLIN, 0}, {timed ? timer : -1, POLLIN, 0}, {descriptor, POLLIN, 0}};
-    int ready = poll(watched, 3, timed ? -1 : timeoutms(deadline));
+    pollfd watched[4] = {{stoppipe[0], POLLIN, 0},
+                         {timed ? timer : -1, POLLIN, 0},
+                         {descriptor, POLLIN, 0},
+                         {wakereader(), POLLIN, 0}};
+    int ready = poll(watched, 4, timed ? -1 : timeoutms(deadline));
     if (timed) {
         uint64_t expirations;
         ssize_t ignored = read(timer, &expirations, sizeof expirations);
         (void)ignored;
     }
+    if (watched[3].revents & POLLIN) drainwakes();
     if (caught) return woke::stop;
     if (ready > 0 && (watched[2].revents & (POLLIN | POLLHUP | POLLERR))) return woke::input;
     if (clock::now() >= deadline) return woke::deadline;

@@ -118,6 +118,16 @@ static HANDLE deadlinetimer() {
     return timer;
 }
 
+// A key typed on another thread sets this auto-reset event.
+static HANDLE wakeevent() {
+    static HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+void wake() {
+    if (HANDLE event = wakeevent()) SetEvent(event);
+}
+
 // The descriptor is not watched: Windows has no display connection to wait
 // on (the back end gives -1 and waits for window events through SDL).
 woke waituntil(int, clock::time_point deadline) {
@@ -129,9 +139,13 @@ woke waituntil(int, clock::time_point deadline) {
     LARGE_INTEGER due;
     due.QuadPart = -std::max<long long>(1, std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() / 100);
     HANDLE timer = deadlinetimer();
-    HANDLE watched[2] = {stopevent, timer};
+    HANDLE watched[3];
+    DWORD count = 0;
+    if (timer) watched[count++] = timer;
+    if (stopevent) watched[count++] = stopevent;
+    if (HANDLE woken = wakeevent()) watched[count++] = woken;
     if (timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) {
-        WaitForMultipleObjects(stopevent ? 2 : 1, stopevent ? watched : watched + 1, FALSE, INFINITE);
+        WaitForMultipleObjects(count, watched, FALSE, INFINITE);
     } else {
         auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
         if (stopevent) WaitForSingleObject(stopevent, DWORD(std::min<long long>(ms, 1000000)));

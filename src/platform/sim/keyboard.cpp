@@ -1,26 +1,20 @@
 // The keyboard: keys of the script arrive at their time and wait in the
-// buffer, in order, until the program reads them.
+// program's one keyboard buffer (pc::typekey), in order, until it reads them.
 #include "pc/keyboard.h"
 
 #include "platform/sim/sim.h"
 
 namespace sim {
 
-// Every character typed so far; the buffer is what has not been read yet.
-// The script's keys are known in advance, so loadscript reserves room for
-// all of them and typing never allocates.
-std::vector<uint8_t> typed;
-size_t readpos = 0;
-
-bool keywaiting() { return readpos < typed.size(); }
+bool keywaiting() { return pc::keywaiting(); }
 
 void handover(const event& e) {
     if (e.key < 0) {
         takeshot(shotpaths[e.shot]);
         return;
     }
-    typed.push_back(uint8_t(e.key));
-    if (e.scancode >= 0) typed.push_back(uint8_t(e.scancode));
+    if (e.scancode >= 0) pc::typekey(pc::extendedkey(uint8_t(e.scancode)));
+    else pc::typekey(pc::plainkey(uint8_t(e.key)));
 }
 
 void releasekeys() {
@@ -51,7 +45,7 @@ int kbhit() {
 int getch() {
     while (!kbhit()) {
     }
-    int ch = sim::typed[sim::readpos++];
+    int ch = pc::takekey();
     if (sim::tracefile) sim::trace("key %d", ch);
     return ch;
 }

@@ -170,7 +170,6 @@ std::string parsescript(const std::string& text) {
 void loadscript(const std::string& text) {
     std::string problem = parsescript(text);
     if (!problem.empty()) usageerror("%s", problem.c_str());
-    typed.reserve(2 * events.size());
 }
 
 }  // namespace sim

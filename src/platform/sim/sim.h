@@ -76,8 +76,6 @@ void releasekeys();
 // Hands over one event, whatever it is (the clock is passing it).
 void handover(const event& e);
 bool keywaiting();
-extern std::vector<uint8_t> typed;  // every character typed so far
-extern size_t readpos;              // the next one the program reads
 
 // ---------------------------------------------------------------- screen (video.cpp)
 
