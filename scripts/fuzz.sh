@@ -6,8 +6,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: names rounds times lights lednums putimage loaders journal spoken wav, and pkwtool's and the
-# simulator's tool_import tool_roundtrip tool_league tool_simscript (default: all). Each target
+# Targets: names rounds times lights lednums putimage loaders journal spoken wav players, and pkwtool's and the
+# simulator's tool_import tool_roundtrip tool_league tool_simscript tool_players (default: all). Each target
 # grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from
 # tests/fuzz/corpus/TARGET (toolcorpus/TARGET) and tests/fuzz/regress/TARGET. A finding is saved
 # in build-fuzz/fuzz-findings/ and makes the script fail; keep it as a test
@@ -18,7 +18,7 @@ set -eu
 seconds=${1:-12}
 [ $# -gt 0 ] && shift
 chosen=$*
-targets=${chosen:-names rounds times lights lednums putimage loaders journal spoken wav tool_import tool_roundtrip tool_league tool_simscript}
+targets=${chosen:-names rounds times lights lednums putimage loaders journal spoken wav players tool_import tool_roundtrip tool_league tool_simscript tool_players}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
 

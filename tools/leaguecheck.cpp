@@ -498,6 +498,7 @@ void leaguecheck(const std::vector<std::string>& args) {
     if (!lights || !leds) pictures.clear();
     printsummary(names, draft, pictures, traded, timesname, timesaccepted ? &times : nullptr);
     if (names.countread && formats::countallowed(names.numteams)) checkvoice(dir, names.numteams);
+    checkplayers(dir);
     if (problems) {
         std::fprintf(stderr, "%d problem%s: Pickwatch would refuse these files.\n", problems, problems == 1 ? "" : "s");
         std::exit(1);

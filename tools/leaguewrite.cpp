@@ -16,8 +16,7 @@ namespace tool {
 
 // ---------------------------------------------------------------- arguments
 
-// Takes "-o FILE" (or "--output FILE") out of args.
-static std::string outputarg(std::vector<std::string>& args) {
+std::string outputarg(std::vector<std::string>& args) {
     std::string output;
     for (size_t i = 0; i < args.size(); i++) {
         if (args[i] != "-o" && args[i] != "--output") continue;
@@ -311,8 +310,7 @@ static std::string destination(const std::string& output) {
     return output.empty() || output == "-" ? "standard output" : output;
 }
 
-// Says what was written: on stdout, or on stderr when the file itself went there.
-static void tell(const std::string& output, const std::string& what) {
+void tellwritten(const std::string& output, const std::string& what) {
     bool tostdout = output.empty() || output == "-";
     std::fprintf(tostdout ? stderr : stdout, "%swrote %s to %s\n", tostdout ? "pkwtool: " : "", what.c_str(),
                  destination(output).c_str());
@@ -339,7 +337,7 @@ void leaguenames(const std::vector<std::string>& given) {
     int32_t seconds = numberarg(args[0], 1, formats::maxtimer, "the seconds per pick");
     namesresult names = namesorfail(seconds, plain);
     writeoutput(output, names.text);
-    tell(output, nameswritten(names, seconds));
+    tellwritten(output, nameswritten(names, seconds));
 }
 
 // ---------------------------------------------------------------- pick order
@@ -493,7 +491,7 @@ void leagueorder(const std::vector<std::string>& given) {
     orderargs order = readorderargs(args);
     draftorder made = orderorfail(order);
     writeoutput(output, ordertext(made));
-    tell(output, orderwritten(order, made));
+    tellwritten(output, orderwritten(order, made));
 }
 
 // ---------------------------------------------------------------- a new league
@@ -599,9 +597,9 @@ void leaguenew(const std::vector<std::string>& args) {
     writefiles(files);
     std::string nameswhat = nameswritten(names, given.seconds);
     if (!given.roundtimes.empty()) nameswhat.insert(nameswhat.size() - 1, " (round 1's)");
-    tell(namespath, nameswhat);
-    tell(roundspath, orderwritten(order, made));
-    if (!given.roundtimes.empty()) tell(timespath, timeswritten(given.roundtimes, given.rounds));
+    tellwritten(namespath, nameswhat);
+    tellwritten(roundspath, orderwritten(order, made));
+    if (!given.roundtimes.empty()) tellwritten(timespath, timeswritten(given.roundtimes, given.rounds));
     tellourpictures(given.dir);
     std::printf("\n");
     std::fflush(stdout);

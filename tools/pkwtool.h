@@ -70,6 +70,11 @@ std::string joinpath(const std::string& dir, const std::string& name);
 std::string hexbytes(std::span<const uint8_t> bytes);
 // Takes every copy of a flag out of args: whether it was there.
 bool takeflag(std::vector<std::string>& args, const char* flag);
+// Takes "-o FILE" (or "--output FILE") out of args ("" when not given); any
+// other option left is a usage fault.
+std::string outputarg(std::vector<std::string>& args);
+// Says what was written: on stdout, or on stderr when the file itself went to stdout.
+void tellwritten(const std::string& output, const std::string& what);
 // A whole number in [low, high]: "" and the value, or a message naming what it is.
 std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
 // The same, or usage() with the message.
@@ -141,6 +146,18 @@ std::string makeorder(int32_t teams, int32_t rounds, const std::string& style,
                       const std::vector<std::string>& trades, draftorder& order);
 std::string ordertext(const draftorder& order);
 
+// PLAYERS.TXT made from a rankings CSV (RFC 4180; comma, semicolon or TAB
+// between fields), its columns found by their headers: the text, the
+// players written, and the rows left out and notes, one a message. No
+// player at all: problem says why and text is empty.
+inline constexpr size_t maxrankingsinput = size_t(32) << 20;
+struct playersresult {
+    std::string text, problem;
+    size_t players = 0;
+    std::vector<std::string> leftout, notes;
+};
+playersresult makeplayers(std::string_view csv);
+
 // ---------------------------------------------------------------- export and import
 
 // A picture file as picture.txt and the PNGs it names, with notes on what
@@ -178,6 +195,10 @@ void leaguevoice(const std::vector<std::string>& args);
 // summary line on stdout.
 void checkvoice(const std::string& league, int32_t teams);
 void leaguenames(const std::vector<std::string>& args);
+void leagueplayers(const std::vector<std::string>& args);
+// The desk's part of league check: PLAYERS.TXT, when the league has one: its
+// refused lines on stderr, a summary line on stdout.
+void checkplayers(const std::string& league);
 void leaguenew(const std::vector<std::string>& args);
 void leagueorder(const std::vector<std::string>& args);
 

@@ -311,6 +311,21 @@ void spoken(corpus& out) {
     for (const auto& [name, teams, file] : seeds) out[std::string("spoken/") + name] = bytes{teams} + text(file);
 }
 
+// The league's players list.
+void players(corpus& out) {
+    const std::pair<const char*, std::string> seeds[] = {
+        {"three", "# players\nJalen Hurts\tQB\tPHI\n\nFree Agent\nRanked\tRB\tNYJ\t12\n"},
+        {"crlf-bom", "\xEF\xBB\xBF  One \tQB\r\nTwo\tK\rThree\n"},
+        {"accents", "Jos\xC3\xA9 Ram\xC3\xADrez\t3B\tCLE\n\xE5\xA4\xA7\xE8\xB0\xB7\tDH\n"},
+        {"refused", "\tQB\nCaf\xE9\nNul" + std::string(1, '\0') + "x\nBell\x07\n\xED\xA0\x80\n"},
+        {"long", std::string(61, 'n') + "\tQB\nP\tQB/RB/WR/TE/K/DEF\n"},
+        {"repeated", "Same\tQB\tX\nSame\tQB\tY\nSame\tQB\tX\n"},
+        {"utf16", std::string("\xFF\xFEO\0n\0e\0", 8)},
+        {"empty", ""},
+    };
+    for (const auto& [name, file] : seeds) out[std::string("players/") + name] = text(file);
+}
+
 // A WAV file of the fields given, its data chunk after a LIST chunk.
 bytes wavfile(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, const bytes& data, bool extensible = false) {
     bytes fmt = words({extensible ? 0xFFFE : format, channels}) + dword(rate) + dword(rate * channels * bits / 8) +
@@ -339,6 +354,7 @@ corpus seeds() {
     corpus out;
     spoken(out);
     wavs(out);
+    players(out);
     names(out);
     rounds(out);
     times(out);

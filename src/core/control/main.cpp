@@ -18,6 +18,7 @@ void main() {
     loadnames();
     loadrounds();
     loadtimes();
+    loadplayers();
     loadpictures();
     initscreen();
     showlights(2, blankline);

@@ -9,6 +9,7 @@
 #include "draft/moment.h"
 #include "formats/board.h"
 #include "formats/pictures.h"
+#include "formats/players.h"
 
 using formats::blankline;
 using formats::ledslots;
@@ -35,6 +36,7 @@ struct draftrecord {
     int32_t numrounds;
     uint16_t charsize;
     int32_t* roundseconds;   // numrounds times: seconds per pick of each round
+    const formats::playerslist* players;  // PLAYERS.TXT's players; null when the league has none
 };
 
 extern draftrecord draftstate;

@@ -6,6 +6,7 @@
 void loadnames();   // timerseconds, numteams, teamnames
 void loadrounds();  // numrounds, pickorder; needs numteams
 void loadtimes();   // roundseconds; needs numrounds and timerseconds
+void loadplayers();  // players, when the league has a usable PLAYERS.TXT; never ends the program
 void loadpictures();  // LIGHTS.PIC, then LEDNUMS.PIC
 // Puts two picture files that the formats library read into the draft
 // state's tables, as loadpictures does once both are read.
