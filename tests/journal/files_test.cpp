@@ -65,8 +65,9 @@ void writejournal(const fs::path& path, uint64_t records) {
     out.write(reinterpret_cast<const char*>(h.data()), h.size());
     std::vector<uint8_t> piece;
     for (uint64_t i = 0; i < records; i++) {
-        journal::record r =
-            journal::makerecord({stopped(4, i + 1 == records ? 17 : 20), int64_t(i) * 1000}, journal::newestversion);
+        draft::moment tick = stopped(4, i + 1 == records ? 17 : 20);
+        tick.cause = draft::cause::tick;  // each told again by the next
+        journal::record r = journal::makerecord({tick, int64_t(i) * 1000}, journal::newestversion);
         piece.insert(piece.end(), r.begin(), r.end());
         if (piece.size() >= (1u << 16) || i + 1 == records) {
             out.write(reinterpret_cast<const char*>(piece.data()), std::streamsize(piece.size()));
@@ -214,7 +215,7 @@ TEST(JournalFile, AHugeJournalIsSetAsideAndALargeOneKeptSmall) {
     sim::run r = sim::runkeys(dir, "x y +1 space +2 esc x", {"--journal", "draft.journal"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err.rfind("pickwatch-sim: a draft was kept at ", 0), 0u) << r.err;
-    // The first moment written made the journal one record; the rest followed it.
+    // The first moment written compacted the journal to the last tick; the rest followed it.
     EXPECT_LT(fs::file_size(dir.path / "draft.journal"), journal::headerbytes + 10 * journal::recordbytes);
     EXPECT_FALSE(fs::exists(dir.path / "draft.journal.1"));
     EXPECT_FALSE(fs::exists(dir.path / "draft.journal.new"));

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "fixtures.h"
+#include "formats/league.h"
 #include "journal/journal.h"
 
 namespace fs = std::filesystem;
@@ -141,8 +142,11 @@ TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
         ASSERT_EQ(r->offered.has_value(), c.before != 0) << c.name;
         if (c.answer) journal::choose(r->k, *c.answer);
         const uint64_t count = c.compact ? journal::compactjournal / journal::recordbytes + 2 : 3;
-        for (uint64_t n = 0; n < count; n++)
-            ASSERT_EQ(journal::write(r->k, at(4, 17 - int32_t(n % 10)), 10000 + int64_t(n), uint32_t(n)), "") << c.name;
+        for (uint64_t n = 0; n < count; n++) {
+            draft::moment tick = at(4, 17 - int32_t(n % 10));
+            tick.cause = draft::cause::tick;
+            ASSERT_EQ(journal::write(r->k, tick, 10000 + int64_t(n), uint32_t(n)), "") << c.name;
+        }
         journal::close(r->k);
 
         std::ifstream in(path, std::ios::binary);
@@ -151,15 +155,18 @@ TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
         journal::reading found = journal::readmoments(bytes, league(), &moments);
         ASSERT_EQ(found.problem, journal::fault::none) << c.name;
         EXPECT_EQ(found.version, c.after) << c.name;
-        // Compacted, the file holds the last moments alone, after this run's first.
+        // Compacted, a version 1 file holds the last moments alone; a version
+        // 2 file the kept draft, this run's first tick (it marks the run's
+        // start) and the last moments: the ticks between them are told again.
         const bool goneon = c.answer == true;
         if (c.compact) EXPECT_LT(moments.size(), count) << c.name;
         else ASSERT_EQ(moments.size(), goneon ? kept.size() + count : count) << c.name;
         EXPECT_EQ(moments.back().moment.remaining, 17 - int32_t((count - 1) % 10)) << c.name;
-        const size_t first = c.compact ? moments.size() : goneon ? kept.size() : 0;  // this run's first record
+        // this run's first record
+        const size_t first = c.compact && c.after == version1 ? moments.size() : goneon ? kept.size() : 0;
         for (size_t i = 0; i < moments.size(); i++) {
             EXPECT_EQ(moments[i].timed, c.after == version2) << c.name << ", " << i;
-            bool start = c.after == version2 && (i == first || (i == 0 && c.before == version2 && !c.compact));
+            bool start = c.after == version2 && (i == first || (i == 0 && c.before == version2));
             EXPECT_EQ(moments[i].runstart, start) << c.name << ", " << i;
         }
         if (c.answer == false) {
@@ -170,56 +177,79 @@ TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
 
 // A version 2 journal compacted in a long night keeps what the night's
 // record needs: every moment but the ticks a later moment of the same run
-// tells again. The stays, their times and endings read from the compacted
-// file are those of every moment written; the file stays small.
+// tells again, however many picks the draft has (the largest league the
+// files allow keeps far more than one compaction's worth). The stays, their
+// times and endings read from the compacted file are those of every moment
+// written; the file stays well below what was written.
 TEST(JournalVersion, ACompactedJournalKeepsTheNightsRecord) {
-    place p;
-    fs::path folder = p.league("league");
-    auto r = startin(p, folder);
-    std::vector<draft::stamped> written;
-    auto keep = [&](draft::moment m, draft::cause cause, bool running) {
-        m.cause = cause;
-        m.running = running;
-        const int64_t t = int64_t(written.size()) * 1000;
-        written.push_back({m, 19 * 3600000 + t, uint32_t(t), written.empty(), true});
-        ASSERT_EQ(journal::write(r->k, m, written.back().at, written.back().steady), "");
+    const int tickscompacting = int(journal::compactjournal / journal::recordbytes / 5);
+    std::vector<int16_t> largest(size_t(formats::maxpicks));
+    for (size_t i = 0; i < largest.size(); i++) largest[i] = int16_t(i % 7 + 1);
+    std::vector<int16_t> everypick(largest.size());
+    for (size_t i = 0; i < everypick.size(); i++) everypick[i] = int16_t(i);
+    struct night {
+        const char* name;
+        draft::league league;
+        std::vector<int16_t> picks;  // the picks on the clock, in turn (one before its last: B)
+        int ticks;                   // counted for each stay
+    } const nights[] = {
+        // Each pick's stay longer than a compaction's worth of ticks; pick 3
+        // brought back once with B after a short first stay.
+        {"a few picks of many ticks", league(), {0, 1, 2, 3, 2, 3, 4}, tickscompacting},
+        {"the largest league",
+         {7, int32_t(largest.size() / 7), 30, largest, {}},
+         everypick,
+         3},
     };
-    // Each pick: shown stopped, a pause, started, counted down; pick 3 is
-    // brought back once with B. More ticks in all than the compaction size.
-    const int ticks = int(journal::compactjournal / journal::recordbytes / 5);
-    const int16_t picks[] = {0, 1, 2, 3, 2, 3, 4};
-    for (size_t i = 0; i < std::size(picks); i++) {
-        draft::cause came = i == 0 ? draft::cause::shown : picks[i] < picks[i - 1] ? draft::cause::back : draft::cause::enter;
-        keep(at(picks[i], 30), came, false);
-        keep(at(picks[i], 30), draft::cause::startstop, true);
-        const int count = picks[i] == 3 && i == 3 ? 7 : ticks;
-        for (int n = 0; n < count; n++) keep(at(picks[i], 29 - n % 28), draft::cause::tick, true);
-    }
-    journal::close(r->k);
+    for (const night& n : nights) {
+        place p;
+        fs::path folder = p.league("league");
+        auto r = startin(p, folder, n.league);
+        std::vector<draft::stamped> written;
+        auto keep = [&](draft::moment m, draft::cause cause, bool running) {
+            m.cause = cause;
+            m.running = running;
+            const int64_t t = int64_t(written.size()) * 1000;
+            written.push_back({m, 19 * 3600000 + t, uint32_t(t), written.empty(), true});
+            ASSERT_EQ(journal::write(r->k, m, written.back().at, written.back().steady), "") << n.name;
+        };
+        for (size_t i = 0; i < n.picks.size(); i++) {
+            const int16_t pick = n.picks[i];
+            draft::cause came = i == 0                      ? draft::cause::shown
+                                : pick < n.picks[i - 1] ? draft::cause::back
+                                                            : draft::cause::enter;
+            keep(at(pick, 30), came, false);
+            keep(at(pick, 30), draft::cause::startstop, true);
+            const bool shortstay = n.picks.size() < 10 && pick == 3 && i == 3;
+            for (int t = 0, count = shortstay ? 7 : n.ticks; t < count; t++)
+                keep(at(pick, 29 - t % 28), draft::cause::tick, true);
+        }
+        journal::close(r->k);
 
-    std::vector<draft::stamped> moments;
-    std::vector<uint8_t> bytes;
-    {
-        std::ifstream in(p.journalof(folder), std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        std::vector<draft::stamped> moments;
+        std::vector<uint8_t> bytes;
+        {
+            std::ifstream in(p.journalof(folder), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        journal::reading found = journal::readmoments(bytes, n.league, &moments);
+        ASSERT_EQ(found.problem, journal::fault::none) << n.name;
+        ASSERT_LT(bytes.size(), written.size() * journal::recordbytes / 2) << n.name << ": the journal was compacted";
+        ASSERT_LT(moments.size(), written.size()) << n.name;
+        const draft::night whole = draft::nightof(written, n.league), kept = draft::nightof(moments, n.league);
+        ASSERT_EQ(kept.visits.size(), whole.visits.size()) << n.name;
+        for (size_t i = 0; i < whole.visits.size(); i++) {
+            EXPECT_EQ(kept.visits[i].pick, whole.visits[i].pick) << n.name << ", stay " << i;
+            EXPECT_EQ(kept.visits[i].clockms, whole.visits[i].clockms) << n.name << ", stay " << i;
+            EXPECT_EQ(kept.visits[i].pausedms, whole.visits[i].pausedms) << n.name << ", stay " << i;
+            EXPECT_EQ(kept.visits[i].end, whole.visits[i].end) << n.name << ", stay " << i;
+            EXPECT_EQ(kept.visits[i].endedat, whole.visits[i].endedat) << n.name << ", stay " << i;
+        }
+        EXPECT_EQ(kept.totalms, whole.totalms) << n.name;
+        EXPECT_EQ(kept.pausedms, whole.pausedms) << n.name;
+        EXPECT_TRUE(kept.fromstart) << n.name;
+        EXPECT_EQ(found.last->remaining, written.back().moment.remaining) << n.name;
     }
-    journal::reading found = journal::readmoments(bytes, league(), &moments);
-    ASSERT_EQ(found.problem, journal::fault::none);
-    ASSERT_LT(bytes.size(), written.size() * journal::recordbytes / 2) << "the journal was compacted";
-    ASSERT_LT(moments.size(), written.size());
-    const draft::night whole = draft::nightof(written, league()), kept = draft::nightof(moments, league());
-    ASSERT_EQ(kept.visits.size(), whole.visits.size());
-    for (size_t i = 0; i < whole.visits.size(); i++) {
-        EXPECT_EQ(kept.visits[i].pick, whole.visits[i].pick) << "stay " << i;
-        EXPECT_EQ(kept.visits[i].clockms, whole.visits[i].clockms) << "stay " << i;
-        EXPECT_EQ(kept.visits[i].pausedms, whole.visits[i].pausedms) << "stay " << i;
-        EXPECT_EQ(kept.visits[i].end, whole.visits[i].end) << "stay " << i;
-        EXPECT_EQ(kept.visits[i].endedat, whole.visits[i].endedat) << "stay " << i;
-    }
-    EXPECT_EQ(kept.totalms, whole.totalms);
-    EXPECT_EQ(kept.pausedms, whole.pausedms);
-    EXPECT_TRUE(kept.fromstart);
-    EXPECT_EQ(found.last->remaining, written.back().moment.remaining);
 }
 
 // ---------------------------------------------------------------- one program per journal
@@ -289,7 +319,11 @@ TEST(JournalLock, ACompactedJournalReadsAsTheWholeDid) {
     fs::path folder = p.league("league");
     auto r = startin(p, folder);
     const uint64_t many = journal::compactjournal / journal::recordbytes + 5;
-    for (uint64_t n = 0; n < many; n++) ASSERT_EQ(journal::write(r->k, at(int16_t(n % 6), 1 + int32_t(n % 29)), int64_t(n), uint32_t(n)), "");
+    for (uint64_t n = 0; n < many; n++) {
+        draft::moment tick = at(int16_t(n % 6), 1 + int32_t(n % 29));
+        tick.cause = draft::cause::tick;  // told again by the next: the compaction drops it
+        ASSERT_EQ(journal::write(r->k, tick, int64_t(n), uint32_t(n)), "");
+    }
     journal::close(r->k);
     journal::reading kept = journal::readfile(p.journalof(folder), league());
     ASSERT_EQ(kept.problem, journal::fault::none);

@@ -31,9 +31,10 @@ inline constexpr size_t recordbytes = 24;
 // Far beyond any draft's journal (a record a second for a thousand hours);
 // a larger file is not read.
 inline constexpr uint64_t largestjournal = 128ull << 20;
-// The journal is compacted (the last moment into a fresh file that takes
-// its name) before it would pass this: a twelve-hour draft at a record a
-// second, 128 times below the largest journal the reader takes.
+// The journal is first compacted (the moments the night's record needs into
+// a fresh file that takes its name) before it would pass this: a twelve-hour
+// draft at a record a second, 128 times below the largest journal the reader
+// takes. After that, before it would pass twice what the compaction kept.
 inline constexpr uint64_t compactjournal = 1ull << 20;
 
 using header = std::array<uint8_t, headerbytes>;
@@ -181,6 +182,7 @@ struct keeper {
     bool off = false;         // nothing more is written
     uint64_t keepbytes = 0;   // where a resumed journal goes on
     uint64_t size = 0;        // the bytes in the file
+    uint64_t compactat = compactjournal;  // the size the file is compacted before it would pass
     std::string readonly;     // why the held file cannot be written, when it can only be read
     writer out;               // the journal, held through the run (a stream: opened at the first moment)
     // The offer's journal, when it is one of a moved league folder's

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -291,15 +292,20 @@ static std::string begin(keeper& k) {
 // Whether a moment adds nothing to the night's record: a tick followed by
 // another moment of the same run, which tells the same clock from a later
 // time. Only steady times make that so; a version 1 record reads a crash
-// from the ticks' silence.
+// from the ticks' silence. A run's first moment stays, whatever it is: it
+// marks where the run began.
 static bool redundant(std::span<const draft::stamped> moments, size_t i) {
-    return moments[i].timed && moments[i].moment.cause == draft::cause::tick && i + 1 < moments.size() &&
-           !moments[i + 1].runstart;
+    return moments[i].timed && !moments[i].runstart && moments[i].moment.cause == draft::cause::tick &&
+           i + 1 < moments.size() && !moments[i + 1].runstart;
 }
 
 // The journal compacted, with last as its last moment: the moments the
-// night's record needs (version 2), or when those would still fill half the
-// room (or the file is of version 1, or cannot be read back), the last alone.
+// night's record needs (version 2), however many a long draft has; the last
+// alone when the file is of version 1 or cannot be read back, or when the
+// needed ones would fill half the largest journal the reader takes. The
+// next compaction comes when the file has doubled what was kept, so the
+// journal grows as the draft needs and each moment is copied a bounded
+// number of times on average.
 static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft::stamped& lastmoment) {
     header h = makeheader(k.league, k.version);
     std::vector<uint8_t> bytes(h.begin(), h.end());
@@ -310,7 +316,8 @@ static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft
         moments.push_back(lastmoment);
         size_t kept = 0;
         for (size_t i = 0; i < moments.size(); i++) kept += !redundant(moments, i);
-        if (kept * recordbytes <= compactjournal / 2) {
+        if (headerbytes + kept * recordbytes <= largestjournal / 2) {
+            bytes.reserve(headerbytes + kept * recordbytes);
             for (size_t i = 0; i + 1 < moments.size(); i++) {
                 if (redundant(moments, i)) continue;
                 record r = makerecord(moments[i], k.version);
@@ -319,6 +326,7 @@ static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft
         }
     }
     bytes.insert(bytes.end(), last.begin(), last.end());
+    k.compactat = std::min(largestjournal, std::max(compactjournal, 2 * uint64_t(bytes.size())));
     return bytes;
 }
 
@@ -338,7 +346,7 @@ std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t s
     if (error.empty()) {
         const draft::stamped stamped{moment, at, steady, first, true};
         record r = makerecord(stamped, k.version);
-        if (k.out.regular && k.size + recordbytes > compactjournal) {
+        if (k.out.regular && k.size + recordbytes > k.compactat) {
             error = compact(k, r, stamped);
         } else {
             error = append(k.out, r, k.durable);
