@@ -23,13 +23,14 @@ UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export UBSAN_OPTIONS
 cd "$build"
 
-# The tests named sdl.* run the real SDL program on a display server; the
-# system libraries behind SDL (D-Bus, the Mesa drivers) keep a little memory
-# they never free, which LeakSanitizer reports without a usable stack. Those
-# tests run with every check but the leak check; all others with it.
+# The tests labelled sdl run the real SDL program (on a display server of
+# their own); the system libraries behind SDL (D-Bus, the Mesa drivers) keep
+# a little memory they never free, which LeakSanitizer reports without a
+# usable stack. Those tests run with every check but the leak check; all
+# others with it.
 status=0
-ASAN_OPTIONS="$asan:detect_leaks=1" ctest --output-on-failure -j "$jobs" -E '^sdl\.' || status=1
-if ctest -N -R '^sdl\.' | grep -q 'Total Tests: [1-9]'; then
-    ASAN_OPTIONS="$asan:detect_leaks=0" ctest --output-on-failure -j "$jobs" -R '^sdl\.' || status=1
+ASAN_OPTIONS="$asan:detect_leaks=1" ctest --output-on-failure -j "$jobs" -LE '^sdl$' || status=1
+if ctest -N -L '^sdl$' | grep -q 'Total Tests: [1-9]'; then
+    ASAN_OPTIONS="$asan:detect_leaks=0" ctest --output-on-failure -j "$jobs" -L '^sdl$' || status=1
 fi
 exit $status

@@ -7,16 +7,13 @@
 set -u
 pickwatch=$1 fixture=$2 endcheck=$3 work=$4
 . "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/xserver.sh"
 need Xvfb xdotool
 rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
 "$fixture" "$work/league" 2 1 1 || fail "no fixture"
 
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display.txt" 2>"$work/xvfb.txt" &
-xserver=$!
-trap 'kill "$xserver" 2>/dev/null' EXIT
-numbered() { [ -s "$work/display.txt" ]; }
-waitfor "the display server" numbered
-export DISPLAY=":$(head -n 1 "$work/display.txt")"
+startxserver "$work/x" || fail "no display server"
+trap stopxserver EXIT
 
 startprogram SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" PICKWATCH_VOLUME=100 \
     PICKWATCH_WINDOWED=1 PICKWATCH_SCALE=1
@@ -24,7 +21,7 @@ waitfor "the audio device" audioopened
 rate=$(audiorate)
 typekeys 2 x space
 waitfor "the time-out tone" intone 300 0.3
-kill "$xserver"
+kill "$xserverpid"
 expectexit 69
 [ "$(wc -l <"$work/err.txt")" -eq 1 ] && grep -q "^pickwatch: the display went away" "$work/err.txt" ||
     fail "stderr is not the one line that says what happened: $(cat "$work/err.txt")"

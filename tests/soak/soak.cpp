@@ -567,8 +567,9 @@ int main(int argc, char** argv) {
         else usage(("unknown argument " + arg).c_str());
     }
     if (sim.empty()) usage("--sim PATH names pickwatch-sim");
-    char scratch[] = "/tmp/pickwatch-soak-XXXXXX";
-    fs::path base = keep.empty() ? fs::path(mkdtemp(scratch) ? scratch : "/tmp") : fs::path(keep);
+    std::string scratch = (fs::temp_directory_path() / "pickwatch-soak-XXXXXX").string();
+    if (keep.empty() && !mkdtemp(scratch.data())) usage("cannot make a scratch folder in the temporary folder");
+    fs::path base = keep.empty() ? fs::path(scratch) : fs::path(keep);
     if (endings) {
         int result = runendings(sim, base);
         if (keep.empty()) fs::remove_all(base);

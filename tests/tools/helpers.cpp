@@ -13,10 +13,48 @@
 
 // ---------------------------------------------------------------- folders
 
-std::string scratch() {
+namespace {
+
+// Removes a folder with all it holds, first giving back the owner's rights
+// to any folder a test took them from (a test of a folder one may not
+// write in).
+void removefolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (auto it = fs::recursive_directory_iterator(dir, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(dir, ignored);
+}
+
+// Every scratch folder a test program made, removed when it ends (ctest
+// runs each test as a program of its own), passed or failed.
+struct scratchfolders {
+    std::vector<std::string> made;
+    ~scratchfolders() {
+        for (const auto& dir : made) removefolder(dir);
+    }
+};
+scratchfolders& folders() {
+    static scratchfolders all;
+    return all;
+}
+
+std::string newfolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pkwtool-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a scratch folder";
     return pattern;
+}
+
+}  // namespace
+
+std::string scratch() {
+    std::string dir = newfolder();
+    folders().made.push_back(dir);
+    return dir;
 }
 
 // ---------------------------------------------------------------- running
@@ -24,7 +62,7 @@ std::string scratch() {
 // The command's standard streams go through files of a scratch folder of
 // their own, so that nothing is written into dir.
 result run(const std::string& dir, const std::string& command, const std::string& input) {
-    std::string streams = scratch();
+    std::string streams = newfolder();
     writefile(streams + "/stdin", input);
     std::string line = "cd '" + dir + "' && " + command + " <'" + streams + "/stdin' >'" + streams +
                        "/stdout' 2>'" + streams + "/stderr'";
@@ -33,7 +71,7 @@ result run(const std::string& dir, const std::string& command, const std::string
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.out = readtext(streams + "/stdout");
     r.err = readtext(streams + "/stderr");
-    std::filesystem::remove_all(streams);
+    removefolder(streams);
     return r;
 }
 
