@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,23 +44,37 @@ void usage(const std::string& message) {
 
 // ---------------------------------------------------------------- files
 
+// A file larger than the limit is refused by its size before a byte is
+// read; a stream (a pipe, a device) is read no further than one byte past
+// the limit, so that no input, however large, fills the memory.
 std::string readinput(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit) {
     bytes.clear();
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return path + ": cannot open: " + std::strerror(errno);
     noteinput(path, fileno(file));
+    auto toolarge = [&] {
+        bytes.clear();
+        std::fclose(file);
+        return path + ": is larger than " + std::to_string(limit >> 20) + " MiB, more than any such file pkwtool reads";
+    };
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode)) {
+        if (uint64_t(status.st_size) > limit) return toolarge();
+        bytes.reserve(size_t(status.st_size));
+    }
     uint8_t chunk[65536];
     size_t got;
-    while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (bytes.size() <= limit &&
+           (got = std::fread(chunk, 1, size_t(std::min<uint64_t>(sizeof chunk, limit + 1 - bytes.size())), file)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + got);
     bool failed = std::ferror(file);
     int error = errno;
-    std::fclose(file);
-    if (failed) return path + ": cannot read: " + std::strerror(error);
-    if (bytes.size() > limit) {
-        bytes.clear();
-        return path + ": is larger than " + std::to_string(limit >> 20) + " MiB, more than any such file pkwtool reads";
+    if (failed) {
+        std::fclose(file);
+        return path + ": cannot read: " + std::strerror(error);
     }
+    if (bytes.size() > limit) return toolarge();
+    std::fclose(file);
     return "";
 }
 

@@ -124,7 +124,7 @@ std::vector<teamtotal> teamtotals(const draft::night& n, const reportleague& lea
     std::map<int16_t, int64_t> pickms;
     std::map<int16_t, draft::ending> lastend;
     for (const draft::visit& v : n.visits) {
-        pickms[v.pick] += v.clockms;
+        pickms[v.pick] = draft::addms(pickms[v.pick], v.clockms);
         lastend[v.pick] = v.end;
     }
     for (const auto& [pick, ms] : pickms) {
@@ -132,7 +132,7 @@ std::vector<teamtotal> teamtotals(const draft::night& n, const reportleague& lea
         if (p.team < 1 || size_t(p.team) >= teams.size()) continue;
         teamtotal& t = teams[size_t(p.team)];
         draft::ending end = lastend[pick];
-        t.clockms += ms;
+        t.clockms = draft::addms(t.clockms, ms);
         t.longestms = std::max(t.longestms, ms);
         t.picks += end == draft::ending::enter || end == draft::ending::timeout;
         t.timeouts += end == draft::ending::timeout;
@@ -185,7 +185,7 @@ std::string tabletext(const draft::night& n, const reportleague& league, uint16_
     }
     text += picktable(n, league) + teamtable(n, league);
     int64_t clockms = 0;
-    for (const draft::visit& v : n.visits) clockms += v.clockms;
+    for (const draft::visit& v : n.visits) clockms = draft::addms(clockms, v.clockms);
     text += "\n" + recordnote(n, version) + "Draft: " + duration(n.totalms) + " in all, " + duration(clockms) +
             " on the running clock, " + duration(n.pausedms) + " paused";
     if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";

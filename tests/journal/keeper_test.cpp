@@ -360,6 +360,36 @@ TEST(JournalStateFolder, ALinkAtTheJournalsNameIsSetAsideNeverFollowed) {
     }
 }
 
+// The note naming the league folder, beside the journal, is never written
+// through another name of it: a symbolic link or a hard link there keeps
+// its file as it was, and the note gets a file of its own.
+TEST(JournalStateFolder, TheFolderNoteIsNeverWrittenThroughALink) {
+    struct linkcase {
+        const char* name;
+        std::function<void(const fs::path& target, const fs::path& note)> make;
+    } const cases[] = {
+        {"a hard link", [](const fs::path& target, const fs::path& note) { fs::create_hard_link(target, note); }},
+        {"a symbolic link", [](const fs::path& target, const fs::path& note) { fs::create_symlink(target, note); }},
+        {"a hard link at the fresh note's name",
+         [](const fs::path& target, const fs::path& note) { fs::create_hard_link(target, note.string() + ".new"); }},
+    };
+    for (const linkcase& c : cases) {
+        place p;
+        fs::path folder = p.league("league");
+        fs::path target = p.root / "outside";
+        std::ofstream(target) << "someone else's file";
+        const fs::path note = journal::foldernote(p.journalof(folder));
+        c.make(target, note);
+        auto r = startin(p, folder);
+        keepmoments(*r, std::nullopt, {at(0, 30), at(0, 29)});
+        EXPECT_EQ(bytesof(target), "someone else's file") << c.name;
+        EXPECT_FALSE(fs::is_symlink(note)) << c.name;
+        EXPECT_EQ(bytesof(note), folder.string()) << c.name;
+        EXPECT_EQ(fs::hard_link_count(note), 1u) << c.name;
+        EXPECT_FALSE(fs::exists(note.string() + ".new")) << c.name;
+    }
+}
+
 // The league folder moved (a USB stick mounted elsewhere) or was renamed:
 // its draft is found by its league among the state folder's journals.
 TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {

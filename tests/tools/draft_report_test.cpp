@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
+#include "fixtures.h"
 #include "helpers.h"
 #include "journal/format.h"
 #include "journal/journal.h"
@@ -269,4 +271,70 @@ TEST(DraftReport, TheRoundsTimesFromTimesPkw) {
                                                                                   "1,2,2,GULLS,0,0,Esc,19:00:05\r\n")
             << c.name;
     }
+}
+
+// A journal's wall times may be anything (written by hand, or damaged and
+// resealed): the night's sums never wrap round. A span is from an earlier
+// time to a later one, never negative, and a sum too large to hold is the
+// largest time there is, shown as it is.
+TEST(DraftReport, CraftedWallTimesNeverWrapTheSums) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max(), least = std::numeric_limits<int64_t>::min();
+    const std::string longest = "2562047788015:12:55";  // the largest time in ms, in whole seconds
+    static const std::vector<int16_t> snake = {1, 2, 3, 3, 2, 1};
+    const draft::league shape{3, 2, 30, snake, {}};
+    struct craftedcase {
+        const char* name;
+        std::vector<int64_t> ats;  // the first pick's moments, the clock stopped, at these wall times
+        std::string paused;        // the table's total paused
+    } const cases[] = {
+        {"a span past the largest difference", {least + 10, 10}, longest},
+        {"two spans whose sum is past the largest", {0, most / 4 * 3, most}, longest},
+        {"time going back, then forward", {most, 0, 5000}, "0:05"},
+    };
+    for (const craftedcase& c : cases) {
+        std::string dir = league();
+        journal::header h = journal::makeheader(shape, journal::version1);
+        std::vector<uint8_t> bytes(h.begin(), h.end());
+        for (int64_t at : c.ats) {
+            journal::record r = journal::makerecord({fixture::moment(0, 30), at, 0, false, false}, journal::version1);
+            bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+        writefile(dir + "/j", bytes);
+        result table = pkwtool(dir, "draft report --journal j");
+        ASSERT_EQ(table.code, 0) << c.name << "\n" << table.err;
+        EXPECT_NE(table.out.find(" in all, 0:00 on the running clock, " + c.paused + " paused.\n"), std::string::npos)
+            << c.name << "\n" << table.out;
+        auto negative = [](const std::string& text) {
+            for (size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1))
+                if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9') return true;
+            return false;
+        };
+        EXPECT_FALSE(negative(table.out)) << c.name << ": no time is negative\n" << table.out;
+        result csv = pkwtool(dir, "draft report --journal j --csv");
+        EXPECT_FALSE(negative(csv.out)) << c.name << "\n" << csv.out;
+    }
+}
+
+// A journal larger than any the program writes is refused by its size,
+// before it is read: the report's memory stays small (held here under a
+// limit on the data the process may have, which an unsanitized build
+// keeps; a sanitizer's own maps are larger than any such limit).
+TEST(DraftReport, AnOversizeJournalIsRefusedBeforeItIsRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const std::string limit = "";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    const std::string limit = "";
+#else
+    const std::string limit = "ulimit -d 65536 && ";
+#endif
+#else
+    const std::string limit = "ulimit -d 65536 && ";  // 64 MiB, half the largest journal
+#endif
+    std::string dir = league();
+    writefile(dir + "/big", std::string());
+    std::filesystem::resize_file(dir + "/big", uint64_t(1) << 30);  // sparse: no disk taken
+    result r = run(dir, limit + "'" + PKWTOOL + "' draft report --journal big");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "pkwtool: big: is larger than 128 MiB, more than any such file pkwtool reads\n");
 }

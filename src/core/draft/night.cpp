@@ -38,7 +38,7 @@ static int64_t spanof(const stamped& before, const stamped& now, bool& ran) {
         ran = before.moment.phase != phase::over;
         return int64_t(uint32_t(now.steady - before.steady));
     }
-    int64_t span = std::max<int64_t>(0, now.at - before.at);
+    int64_t span = spanms(before.at, now.at);
     ran = !(now.timed && now.runstart) && before.moment.phase != phase::over && !(ticking && span > longesttick);
     return span;
 }
@@ -50,16 +50,16 @@ static void count(night& n, std::optional<visit>& on, const stamped& before, con
     int64_t span = spanof(before, now, ran);
     if (now.runstart && now.timed && before.moment.phase != phase::over) n.restarts++;
     if (!ran) {
-        n.gapms += span;
+        n.gapms = addms(n.gapms, span);
         return;
     }
-    n.totalms += span;
+    n.totalms = addms(n.totalms, span);
     if (!on || before.moment.phase != phase::onclock) return;
     if (before.moment.running) {
-        on->clockms += span;
+        on->clockms = addms(on->clockms, span);
     } else {
-        on->pausedms += span;
-        n.pausedms += span;
+        on->pausedms = addms(on->pausedms, span);
+        n.pausedms = addms(n.pausedms, span);
     }
 }
 

@@ -3,6 +3,7 @@
 // and how each ended. The journal's report and the live view make it.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -51,7 +52,28 @@ struct night {
 };
 
 // A time in whole seconds, as the record shows it: to the nearest.
-constexpr int64_t wholeseconds(int64_t ms) { return (ms + 500) / 1000; }
+constexpr int64_t wholeseconds(int64_t ms) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    return ms > most - 500 ? most / 1000 : (ms + 500) / 1000;
+}
+
+// Two times in ms added, or the largest time there is when the sum would be
+// larger: a journal's records may claim any times at all (written by hand,
+// or damaged and resealed), and no sum of them may wrap round.
+constexpr int64_t addms(int64_t a, int64_t b) {
+    constexpr int64_t most = std::numeric_limits<int64_t>::max(), least = std::numeric_limits<int64_t>::min();
+    if (b > 0 && a > most - b) return most;
+    if (b < 0 && a < least - b) return least;
+    return a + b;
+}
+
+// The time from one wall time to a later one; 0 when it is not later (a
+// clock set back), the largest time there is when the span is larger.
+constexpr int64_t spanms(int64_t from, int64_t to) {
+    if (to <= from) return 0;
+    uint64_t span = uint64_t(to) - uint64_t(from);
+    return span > uint64_t(std::numeric_limits<int64_t>::max()) ? std::numeric_limits<int64_t>::max() : int64_t(span);
+}
 
 // The record of the moments, in their order.
 night nightof(std::span<const stamped> moments, const draft::league& league);

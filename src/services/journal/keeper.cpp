@@ -194,18 +194,22 @@ static std::string takemoved(keeper& k) {
     return "";
 }
 
-// The league folder a state folder's journal is kept for, beside it. It is
-// never followed through a link, as the journal is not.
+// The league folder a state folder's journal is kept for, beside it. The
+// note is written into a fresh file that then takes its name, so that no
+// other name of the old note (a symbolic or a hard link put there) is ever
+// written through.
 static void notefolder(const keeper& k) {
     if (k.statefolder.empty()) return;
-    std::string path = foldernote(k.path);
-    int fd = os::openfile(path.c_str(), true, true);
+    const std::string path = foldernote(k.path), fresh = path + ".new";
+    int fd = os::openfile(fresh.c_str(), true, true, true);
+    if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0) fd = os::openfile(fresh.c_str(), true, true, true);
     if (fd < 0) return;
-    if (ftruncate(fd, 0) == 0) {
-        writer note{fd, true};
-        append(note, {reinterpret_cast<const uint8_t*>(k.leaguefolder.data()), k.leaguefolder.size()}, false);
-    }
+    writer note{fd, true};
+    bool written = append(note, {reinterpret_cast<const uint8_t*>(k.leaguefolder.data()), k.leaguefolder.size()},
+                          false).empty();
+    int none = -1;
     ::close(fd);
+    if (!written || os::replaceheld(fresh.c_str(), path.c_str(), none) != 0) ::unlink(fresh.c_str());
 }
 
 // ---------------------------------------------------------------- the offer
