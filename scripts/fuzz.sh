@@ -1,29 +1,37 @@
 #!/bin/sh
-# Runs each libFuzzer target for SECONDS seconds (default 12: about two and a
-# half minutes for all twelve), after building them with clang into build-fuzz.
-# Without a TARGET the whole fuzz build is made (every program and test as
-# well), so that it is known to build as a whole.
+# Runs the libFuzzer targets for SECONDS seconds in all (default 180: about
+# three minutes), shared evenly among them, after building them with clang
+# into build-fuzz. Without a TARGET every target the build makes is run (the
+# list is the build's own, build-fuzz/fuzz-targets.txt, so that none is left
+# out) and the whole fuzz build is made (every program and test as well),
+# so that it is known to build as a whole.
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: names rounds times lights lednums putimage loaders journal spoken wav players, and pkwtool's and the
-# simulator's tool_import tool_roundtrip tool_league tool_simscript tool_players (default: all). Each target
-# grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from
-# tests/fuzz/corpus/TARGET (toolcorpus/TARGET) and tests/fuzz/regress/TARGET. A finding is saved
+# Targets: the file readers (names rounds times lights lednums putimage loaders journal spoken wav players),
+# pkwtool's and the simulator's (tool_import tool_roundtrip tool_league tool_simscript tool_players tool_report),
+# and any the build adds. Each target
+# grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from its
+# seed folder in tests/fuzz (corpus/ or toolcorpus/, as the build's list
+# names it) and tests/fuzz/regress/TARGET. A finding is saved
 # in build-fuzz/fuzz-findings/ and makes the script fail; keep it as a test
 # by copying it into tests/fuzz/regress/TARGET/ under a name that says what
 # it found. The build folder can be changed with PICKWATCH_FUZZ_BUILD.
 set -eu
 
-seconds=${1:-12}
+total=${1:-180}
 [ $# -gt 0 ] && shift
 chosen=$*
-targets=${chosen:-names rounds times lights lednums putimage loaders journal spoken wav players tool_import tool_roundtrip tool_league tool_simscript tool_players}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PICKWATCH_FUZZ_BUILD:-$root/build-fuzz}
 
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DPICKWATCH_FUZZ=ON -DPICKWATCH_SDL=OFF >/dev/null
+list="$build/fuzz-targets.txt"
+targets=${chosen:-$(cut -d' ' -f1 "$list")}
+count=$(echo $targets | wc -w)
+seconds=$((total / count))
+[ "$seconds" -ge 1 ] || seconds=1
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ -z "$chosen" ]; then
     cmake --build "$build" -j "$jobs" >/dev/null
@@ -38,8 +46,8 @@ failed=""
 for target in $targets; do
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
-    seeds="$root/tests/fuzz/corpus/$target"
-    [ -d "$seeds" ] || seeds="$root/tests/fuzz/toolcorpus/$target"
+    seeds=$(awk -v name="$target" '$1 == name { print $2 }' "$list")
+    [ -n "$seeds" ] || { echo "no fuzz target $target (the build makes: $(cut -d' ' -f1 "$list" | tr '\n' ' '))"; exit 2; }
     [ -d "$root/tests/fuzz/regress/$target" ] && seeds="$seeds $root/tests/fuzz/regress/$target"
     log="$build/fuzz-findings/$target.log"
     echo "fuzzing $target for $seconds s"

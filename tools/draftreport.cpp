@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "formats/board.h"
+#include "formats/csv.h"
 #include "formats/files.h"
 #include "formats/league.h"
 #include "formats/source.h"
@@ -81,21 +82,15 @@ pickline describepick(const reportleague& league, int16_t pick) {
 
 // ---------------------------------------------------------------- CSV
 
-std::string csvfield(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char ch : text) quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-    return quoted + "\"";
-}
-
 std::string csvtext(const draft::night& n, const reportleague& league) {
-    std::string text = "round,pick,team,name,clock_seconds,paused_seconds,ended,time_of_day\r\n";
+    std::string text =
+        formats::csvrow({"round", "pick", "team", "name", "clock_seconds", "paused_seconds", "ended", "time_of_day"});
     for (const draft::visit& v : n.visits) {
         pickline p = describepick(league, v.pick);
-        text += std::to_string(p.round) + "," + std::to_string(p.pick) + "," + std::to_string(p.team) + "," +
-                csvfield(p.name) + "," + std::to_string(draft::wholeseconds(v.clockms)) + "," +
-                std::to_string(draft::wholeseconds(v.pausedms)) + "," + draft::endingname(v.end) + "," +
-                timeofday(v.endedat) + "\r\n";
+        text += formats::csvrow({std::to_string(p.round), std::to_string(p.pick), std::to_string(p.team), p.name,
+                                 std::to_string(draft::wholeseconds(v.clockms)),
+                                 std::to_string(draft::wholeseconds(v.pausedms)), draft::endingname(v.end),
+                                 timeofday(v.endedat)});
     }
     return text;
 }

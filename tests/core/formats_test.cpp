@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/csv.h"
 #include "formats/league.h"
 #include "formats/pictures.h"
 
@@ -204,4 +205,36 @@ TEST(TimesReader, StopsAtTheFirstLineBeyondTheRounds) {
     EXPECT_EQ(times.findings[0].what, formats::problem::timesbeyond);
     EXPECT_EQ(times.findings[0].text.line, 4);
     EXPECT_EQ(times.findings[0].count, 3);
+}
+
+// ---------------------------------------------------------------- CSV cells
+
+// A cell a spreadsheet would run as a formula is made text (a single quote
+// before it, inside quotes); RFC 4180 quotes a cell with a comma, a quote or
+// a line break, its quotes doubled; anything else stands as it is.
+TEST(CsvCells, FormulasAreMadeTextAndRfc4180Quotes) {
+    struct cellcase {
+        std::string text, written;
+    } const cases[] = {
+        {"FOXES", "FOXES"},
+        {"", ""},
+        {"19:00:05", "19:00:05"},
+        {"12", "12"},
+        {"=1+1", "\"'=1+1\""},
+        {"-1-1", "\"'-1-1\""},
+        {"-A1", "\"'-A1\""},
+        {"+A1", "\"'+A1\""},
+        {"@SUM(A1:A2)", "\"'@SUM(A1:A2)\""},
+        {"\tTAB", "\"'\tTAB\""},
+        {"\rCR", "\"'\rCR\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"A=1", "A=1"},
+        {"RED, WHITE", "\"RED, WHITE\""},
+        {"THE \"BIG\" ONE", "\"THE \"\"BIG\"\" ONE\""},
+        {"TWO\nLINES", "\"TWO\nLINES\""},
+        {"ENDS\r", "\"ENDS\r\""},
+        {" -1", " -1"},
+    };
+    for (const cellcase& c : cases) EXPECT_EQ(formats::csvcell(c.text), c.written) << c.text;
+    EXPECT_EQ(formats::csvrow({"1", "-1-1", "a,b", ""}), "1,\"'-1-1\",\"a,b\",\r\n");
 }

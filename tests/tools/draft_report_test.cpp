@@ -46,6 +46,20 @@ std::vector<uint8_t> asversion1(std::vector<uint8_t> bytes) {
     return bytes;
 }
 
+// A version 1 journal of the three teams' league in snake order: each
+// moment a pick on the stopped clock at its full time, at a wall time.
+std::vector<uint8_t> handwritten(const std::vector<std::pair<int16_t, int64_t>>& moments) {
+    static const std::vector<int16_t> snake = {1, 2, 3, 3, 2, 1};
+    const draft::league shape{3, 2, 30, snake, {}};
+    journal::header h = journal::makeheader(shape, journal::version1);
+    std::vector<uint8_t> bytes(h.begin(), h.end());
+    for (const auto& [pick, at] : moments) {
+        journal::record r = journal::makerecord({fixture::moment(pick, 30), at, 0, false, false}, journal::version1);
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    return bytes;
+}
+
 }  // namespace
 
 // Every way a pick ends, pauses apart from the running clock, B bringing a
@@ -280,8 +294,6 @@ TEST(DraftReport, TheRoundsTimesFromTimesPkw) {
 TEST(DraftReport, CraftedWallTimesNeverWrapTheSums) {
     constexpr int64_t most = std::numeric_limits<int64_t>::max(), least = std::numeric_limits<int64_t>::min();
     const std::string longest = "2562047788015:12:55";  // the largest time in ms, in whole seconds
-    static const std::vector<int16_t> snake = {1, 2, 3, 3, 2, 1};
-    const draft::league shape{3, 2, 30, snake, {}};
     struct craftedcase {
         const char* name;
         std::vector<int64_t> ats;  // the first pick's moments, the clock stopped, at these wall times
@@ -293,13 +305,9 @@ TEST(DraftReport, CraftedWallTimesNeverWrapTheSums) {
     };
     for (const craftedcase& c : cases) {
         std::string dir = league();
-        journal::header h = journal::makeheader(shape, journal::version1);
-        std::vector<uint8_t> bytes(h.begin(), h.end());
-        for (int64_t at : c.ats) {
-            journal::record r = journal::makerecord({fixture::moment(0, 30), at, 0, false, false}, journal::version1);
-            bytes.insert(bytes.end(), r.begin(), r.end());
-        }
-        writefile(dir + "/j", bytes);
+        std::vector<std::pair<int16_t, int64_t>> moments;
+        for (int64_t at : c.ats) moments.push_back({0, at});
+        writefile(dir + "/j", handwritten(moments));
         result table = pkwtool(dir, "draft report --journal j");
         ASSERT_EQ(table.code, 0) << c.name << "\n" << table.err;
         EXPECT_NE(table.out.find(" in all, 0:00 on the running clock, " + c.paused + " paused.\n"), std::string::npos)
@@ -337,4 +345,20 @@ TEST(DraftReport, AnOversizeJournalIsRefusedBeforeItIsRead) {
     result r = run(dir, limit + "'" + PKWTOOL + "' draft report --journal big");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pkwtool: big: is larger than 128 MiB, more than any such file pkwtool reads\n");
+}
+
+// A team's name that a spreadsheet would run as a formula is written as
+// text in the CSV; the table shows it as the board does.
+TEST(DraftReport, TeamNamesNeverBecomeFormulasInTheCsv) {
+    std::string dir = scratch();
+    result made = pkwtool(dir, "league new . --seconds 30 --rounds 2", "-1-1\n-A1\nOwls\n");
+    ASSERT_EQ(made.code, 0) << made.err;
+    writefile(dir + "/j", handwritten({{0, 1000}, {1, 6000}, {2, 9000}}));
+    result csv = pkwtool(dir, "draft report --journal j --csv");
+    ASSERT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.out, csvheader +
+                           "1,1,1,\"'-1-1\",0,5,Enter,00:00:06\r\n"
+                           "1,2,2,\"'-A1\",0,3,Enter,00:00:09\r\n"
+                           "1,3,3,OWLS,0,0,on the clock,00:00:09\r\n");
+    EXPECT_NE(pkwtool(dir, "draft report --journal j").out.find("  1 -1-1  "), std::string::npos);
 }
