@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #ifndef O_BINARY
@@ -443,6 +444,50 @@ int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char
     std::string problem = numberproblem(text, low, high, what, value);
     if (!problem.empty()) usage(problem);
     return value;
+}
+
+int32_t secondsarg(const std::string& text, int32_t high, const char* what) {
+    size_t colon = text.find(':');
+    if (colon == std::string::npos) return numberarg(text, 1, high, what);
+    std::string minutes = text.substr(0, colon), seconds = text.substr(colon + 1);
+    int32_t m = 0, s = 0;
+    bool clock = seconds.size() == 2 && numberproblem(minutes, 0, high / 60, what, m).empty() &&
+                 numberproblem(seconds, 0, 59, what, s).empty();
+    int32_t total = m * 60 + s;
+    if (!clock || total < 1 || total > high)
+        usage(std::string(what) + " must be seconds from 1 to " + std::to_string(high) + " (or M:SS, from 0:01 to " +
+              std::to_string(high / 60) + ":" + (high % 60 < 10 ? "0" : "") + std::to_string(high % 60) +
+              "), not \"" + text + "\"");
+    return total;
+}
+
+// The edits (a letter put in, left out or changed) from one word to the other.
+static size_t editdistance(std::string_view from, std::string_view to) {
+    std::vector<size_t> row(to.size() + 1);
+    for (size_t j = 0; j <= to.size(); j++) row[j] = j;
+    for (size_t i = 1; i <= from.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= to.size(); j++) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] != to[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[to.size()];
+}
+
+void unknownoption(const std::string& given, const std::vector<const char*>& known) {
+    std::string_view name = given.substr(0, given.find('='));
+    const char* best = nullptr;
+    size_t bestdistance = 0;
+    for (const char* option : known) {
+        size_t d = editdistance(name, option);
+        if (!best || d < bestdistance) best = option, bestdistance = d;
+    }
+    // Only a near miss is named: a far one would send the user astray.
+    bool near = best && bestdistance <= std::max<size_t>(2, std::string_view(best).size() / 3);
+    usage("unknown option: " + given + (near ? std::string(" (did you mean ") + best + "?)" : ""));
 }
 
 }  // namespace tool

@@ -287,7 +287,7 @@ void draftreport(const std::vector<std::string>& given) {
             if (i + 1 >= args.size()) usage("--journal needs a file");
             path = args[++i];
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            usage("unknown option: " + args[i]);
+            unknownoption(args[i], {"--journal", "--csv"});
         } else if (folder) {
             usage("draft report takes at most one folder");
         } else {

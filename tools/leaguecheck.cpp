@@ -478,7 +478,7 @@ void checktimes(const std::string& wanted, const formats::roundsfile& draft, std
 void leaguecheck(const std::vector<std::string>& args) {
     if (args.size() > 1) usage("league check takes at most one folder");
     for (const std::string& arg : args)
-        if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
+        if (arg.size() > 1 && arg[0] == '-') unknownoption(arg, {});
     std::string dir = args.empty() ? "." : args[0];
     auto path = [&](const char* name) { return joinpath(dir, name); };
     formats::namesfile names = checknames(path(formats::filename::names));

@@ -16,7 +16,7 @@ namespace tool {
 
 // ---------------------------------------------------------------- arguments
 
-std::string outputarg(std::vector<std::string>& args) {
+std::string outputarg(std::vector<std::string>& args, std::vector<const char*> others) {
     std::string output;
     for (size_t i = 0; i < args.size(); i++) {
         if (args[i] != "-o" && args[i] != "--output") continue;
@@ -25,9 +25,10 @@ std::string outputarg(std::vector<std::string>& args) {
         args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
         i--;
     }
+    others.insert(others.begin(), "--output");
     for (const std::string& arg : args)
         if (arg.size() > 1 && arg[0] == '-' && !std::isdigit(static_cast<unsigned char>(arg[1])))
-            usage("unknown option: " + arg);
+            unknownoption(arg, others);
     return output;
 }
 
@@ -332,9 +333,9 @@ static namesresult namesorfail(int32_t seconds, bool plain) {
 void leaguenames(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     bool plain = takeflag(args, "--plain");
-    std::string output = outputarg(args);
+    std::string output = outputarg(args, {"--plain"});
     if (args.size() != 1) usage("league names needs the seconds per pick (1-599); the names come on stdin");
-    int32_t seconds = numberarg(args[0], 1, formats::maxtimer, "the seconds per pick");
+    int32_t seconds = secondsarg(args[0], formats::maxtimer, "the seconds per pick");
     namesresult names = namesorfail(seconds, plain);
     writeoutput(output, names.text);
     tellwritten(output, nameswritten(names, seconds));
@@ -512,7 +513,7 @@ static std::vector<int32_t> readsecondslist(const std::string& text) {
     std::vector<int32_t> figures;
     for (size_t start = 0;;) {
         size_t comma = text.find(',', start);
-        figures.push_back(numberarg(text.substr(start, comma - start), 1, formats::maxtimer, "the seconds per pick"));
+        figures.push_back(secondsarg(text.substr(start, comma - start), formats::maxtimer, "the seconds per pick"));
         if (comma == std::string::npos) return figures;
         start = comma + 1;
     }
@@ -550,7 +551,7 @@ static newargs readnewargs(const std::vector<std::string>& args) {
         else if (arg == "--rounds") given.rounds = numberarg(args[++i], 1, formats::maxpicks, "the number of rounds");
         else if (arg == "--order") given.style = args[++i];
         else if (arg == "--plain") given.plain = true;
-        else if (arg.size() > 1 && arg[0] == '-') usage("unknown option: " + arg);
+        else if (arg.size() > 1 && arg[0] == '-') unknownoption(arg, {"--seconds", "--rounds", "--order", "--plain"});
         else folders.push_back(arg);
     }
     if (folders.size() != 1) usage("league new needs one folder for the league; the team names come on stdin");

@@ -26,7 +26,8 @@ static std::vector<std::string> positionals(const std::vector<std::string>& args
             if (i + 1 == args.size()) usage("--kind needs a value: lights or leds");
             *kind = args[++i];
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            usage("unknown option: " + args[i]);
+            if (kind) unknownoption(args[i], {"--kind"});
+            unknownoption(args[i], {});
         } else {
             found.push_back(args[i]);
         }

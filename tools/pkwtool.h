@@ -71,14 +71,21 @@ std::string hexbytes(std::span<const uint8_t> bytes);
 // Takes every copy of a flag out of args: whether it was there.
 bool takeflag(std::vector<std::string>& args, const char* flag);
 // Takes "-o FILE" (or "--output FILE") out of args ("" when not given); any
-// other option left is a usage fault.
-std::string outputarg(std::vector<std::string>& args);
+// other option left is a usage fault, naming the nearest of --output and the
+// command's others (taken out before) when it is a near miss.
+std::string outputarg(std::vector<std::string>& args, std::vector<const char*> others = {});
 // Says what was written: on stdout, or on stderr when the file itself went to stdout.
 void tellwritten(const std::string& output, const std::string& what);
 // A whole number in [low, high]: "" and the value, or a message naming what it is.
 std::string numberproblem(const std::string& text, int32_t low, int32_t high, const std::string& what, int32_t& value);
 // The same, or usage() with the message.
 int32_t numberarg(const std::string& text, int32_t low, int32_t high, const char* what);
+// Seconds from 1 to high, as a whole number (180) or as the clock shows them
+// (3:00), or usage() with the message.
+int32_t secondsarg(const std::string& text, int32_t high, const char* what);
+// usage() for an option the command does not take, naming the one of known
+// it is nearest to when it is a near miss.
+[[noreturn]] void unknownoption(const std::string& given, const std::vector<const char*>& known);
 
 // ---------------------------------------------------------------- images
 

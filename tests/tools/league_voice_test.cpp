@@ -53,7 +53,7 @@ TEST(LeagueVoice, WritesEachTeamsAnnouncementWithItsSpokenName) {
     std::filesystem::create_directory(dir + "/VOICES");
     std::filesystem::copy_file(dir + "/out/1.WAV", dir + "/VOICES/1.WAV");
     result check = pkwtool(dir, "league check");
-    EXPECT_NE(check.out.find("Announcer: 1 spoken name (spoken.txt), recordings for teams 1 (VOICES)"), std::string::npos)
+    EXPECT_NE(check.out.find("Announcer: 1 spoken name (spoken.txt), a recording for team 1 (VOICES)"), std::string::npos)
         << check.out;
 }
 
@@ -62,13 +62,22 @@ TEST(LeagueVoice, WritesEachTeamsAnnouncementWithItsSpokenName) {
 TEST(LeagueVoice, WritesOverNothingAndRefusesWhatItCannotDo) {
     if (!haveengine()) GTEST_SKIP() << "this build has no speech engine";
     std::string dir = threeteams();
-    std::filesystem::create_directory(dir + "/VOICES");
-    writefile(dir + "/VOICES/2.wav", silencewav(8000, 1));
-    result r = pkwtool(dir, "league voice VOICES");
+    std::filesystem::create_directory(dir + "/out");
+    writefile(dir + "/out/2.wav", silencewav(8000, 1));
+    result r = pkwtool(dir, "league voice out");
     EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("VOICES/2.wav: already there; league voice writes over nothing"), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/VOICES/1.WAV"));
-    EXPECT_EQ(readfile(dir + "/VOICES/2.wav"), silencewav(8000, 1));
+    EXPECT_NE(r.err.find("out/2.wav: already there; league voice writes over nothing"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/out/1.WAV"));
+    EXPECT_EQ(readfile(dir + "/out/2.wav"), silencewav(8000, 1));
+    // A recording in the league's VOICES that does not play is no recording
+    // of the team's, but it is not written over either.
+    std::filesystem::create_directory(dir + "/VOICES");
+    writefile(dir + "/VOICES/3.wav", std::string("not"));
+    r = pkwtool(dir, "league voice VOICES");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("VOICES/3.wav: already there"), std::string::npos) << r.err;
+    EXPECT_EQ(readfile(dir + "/VOICES/3.wav"), (std::vector<uint8_t>{'n', 'o', 't'}));
+    std::filesystem::remove(dir + "/VOICES/3.wav");
 
     ASSERT_EQ(pkwtool(dir, "league voice normal").code, 0);
     ASSERT_EQ(pkwtool(dir, "league voice slow --rate 60").code, 0);
@@ -121,7 +130,7 @@ TEST(LeagueCheck, ReportsTheSpokenNamesAndTheRecordings) {
           "voices/intro.wav: note: names no team's recording"}) {
         EXPECT_NE(r.err.find(said), std::string::npos) << said << "\n" << r.err;
     }
-    EXPECT_NE(r.out.find("Announcer: 1 spoken name (SPOKEN.TXT), recordings for teams 1 (voices)\n"), std::string::npos)
+    EXPECT_NE(r.out.find("Announcer: 1 spoken name (SPOKEN.TXT), a recording for team 1 (voices)\n"), std::string::npos)
         << r.out;
     // Without the announcer's files the check says nothing of it.
     std::filesystem::remove_all(dir + "/voices");
@@ -129,6 +138,30 @@ TEST(LeagueCheck, ReportsTheSpokenNamesAndTheRecordings) {
     result plain = pkwtool(dir, "league check");
     EXPECT_EQ(plain.out.find("Announcer"), std::string::npos);
     EXPECT_EQ(plain.err, "");
+}
+
+// A team with a recording of its own that plays gets no announcement: the
+// room hears its recording, and league voice into VOICES fills in the rest.
+TEST(LeagueVoice, WritesNoneForATeamWithItsOwnRecording) {
+    if (!haveengine()) GTEST_SKIP() << "this build has no speech engine";
+    std::string dir = threeteams();
+    std::filesystem::create_directory(dir + "/VOICES");
+    writefile(dir + "/VOICES/2.wav", silencewav(8000, 1));
+    for (const char* out : {"out", "VOICES"}) {
+        SCOPED_TRACE(out);
+        result r = pkwtool(dir, std::string("league voice ") + out);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("wrote 2 announcements"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("team 2 has its own recording, which Pickwatch plays: VOICES/2.wav\n"), std::string::npos)
+            << r.out;
+        EXPECT_EQ(r.out.find("VALLEY FOXES"), std::string::npos) << r.out;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + out + "/1.WAV"));
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + out + "/3.WAV"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/out/2.WAV"));
+    }
+    EXPECT_EQ(readfile(dir + "/VOICES/2.wav"), silencewav(8000, 1));
+    result check = pkwtool(dir, "league check");
+    EXPECT_NE(check.out.find("Announcer: recordings for teams 1, 2 and 3 (VOICES)\n"), std::string::npos) << check.out;
 }
 
 // The recordings together hold at most 30 minutes: the one that goes over is

@@ -391,6 +391,71 @@ TEST(LeagueNew, ASecondsListWritesTheTimeOfEachRound) {
     EXPECT_EQ(entries(dir + "/one"), (std::vector<std::string>{"LEDNUMS.PIC", "LIGHTS.PIC", "NAMES.PKW", "ROUNDS.PKW"}));
 }
 
+// The time per pick as the clock shows it, 3:00, is taken as well as 180.
+TEST(LeagueNew, TakesTheSecondsAsTheClockShowsThem) {
+    std::string dir = scratch();
+    struct timecase {
+        const char* args;
+        int code;
+        const char* says;  // in NAMES.PKW's first line, or in the refusal
+    } const cases[] = {
+        {"league new a --seconds 3:00 --rounds 1", 0, "180"},
+        {"league new b --seconds 9:59 --rounds 1", 0, "599"},
+        {"league new c --seconds 0:45 --rounds 1", 0, "45"},
+        {"league new d --seconds 1:30,45 --rounds 2", 0, "90"},
+        {"league new e --seconds 10:00", 2, "must be seconds from 1 to 599 (or M:SS, from 0:01 to 9:59), not \"10:00\""},
+        {"league new e --seconds 0:00", 2, "not \"0:00\""},
+        {"league new e --seconds 3:0", 2, "not \"3:0\""},
+        {"league new e --seconds 3:60", 2, "not \"3:60\""},
+        {"league new e --seconds :30", 2, "not \":30\""},
+        {"league new e --seconds 1:2:3", 2, "not \"1:2:3\""},
+        {"league new e --seconds -1:30", 2, "not \"-1:30\""},
+    };
+    for (const timecase& c : cases) {
+        result r = pkwtool(dir, c.args, "Owls\n");
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.err;
+        if (c.code == 0) {
+            std::string folder = dir + "/" + std::string(c.args).substr(11, 1);
+            EXPECT_EQ(lines(readtext(folder + "/NAMES.PKW")).at(0), c.says) << c.args;
+        } else {
+            EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+            EXPECT_FALSE(fs::exists(dir + "/e")) << c.args;
+        }
+    }
+    EXPECT_EQ(lines(pkwtool(dir, "league names 2:05", "Owls\n").out).at(0), "125");
+}
+
+// An option a command does not take is refused, naming the nearest it takes
+// when it is a near miss.
+TEST(Options, AMisspeltOptionIsAnsweredWithTheNearest) {
+    std::string dir = scratch();
+    struct optioncase {
+        const char* args;
+        const char* says;
+    } const cases[] = {
+        {"league new x --second 90", "unknown option: --second (did you mean --seconds?)"},
+        {"league new x --rouns 2", "unknown option: --rouns (did you mean --rounds?)"},
+        {"league new x --plane", "unknown option: --plane (did you mean --plain?)"},
+        {"league names 90 --ouput f", "unknown option: --ouput (did you mean --output?)"},
+        {"league names 90 --plian", "unknown option: --plian (did you mean --plain?)"},
+        {"league order 3 2 --outptu=f", "unknown option: --outptu=f (did you mean --output?)"},
+        {"draft report --jornal f", "unknown option: --jornal (did you mean --journal?)"},
+        {"draft report --cvs", "unknown option: --cvs (did you mean --csv?)"},
+        {"league voice x --rat 90", "unknown option: --rat (did you mean --rate?)"},
+        {"pictures export A.PIC x --knd leds", "unknown option: --knd (did you mean --kind?)"},
+        // A far miss names nothing.
+        {"league new x --verbose", "unknown option: --verbose\n"},
+        {"league check --fix", "unknown option: --fix\n"},
+        {"pictures make x --kind leds", "unknown option: --kind\n"},
+    };
+    for (const optioncase& c : cases) {
+        result r = pkwtool(dir, c.args, "Owls\n");
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/x"));
+}
+
 TEST(LeagueNew, RefusesASecondsListThatNoRoundCanHaveAndAnOldTimesPkw) {
     std::string dir = scratch();
     struct badcase {
