@@ -154,9 +154,9 @@ int main(int argc, char** argv) {
     // written over, ends the program here: its line is said, the screen
     // was never taken.
     switch (feed::start(feedsettings(config))) {
-    case journal::started::keeping: break;
-    case journal::started::locked: finish(feed::leaguelockedexit);
-    case journal::started::refused: finish(feed::journalrefusedexit);
+    case feed::started::keeping: break;
+    case feed::started::locked: finish(feed::leaguelockedexit);
+    case feed::started::refused: finish(feed::journalrefusedexit);
     }
     sdlos::catchstops();
     watchtypedkeys();

@@ -27,9 +27,9 @@ static void startfeed() {
     listeners.voicepace = options.voicepace;
     listeners.voicerate = samplerate;
     switch (feed::start(listeners)) {
-    case journal::started::keeping: return;
-    case journal::started::locked: std::exit(feed::leaguelockedexit);
-    case journal::started::refused: std::exit(feed::journalrefusedexit);
+    case feed::started::keeping: return;
+    case feed::started::locked: std::exit(feed::leaguelockedexit);
+    case feed::started::refused: std::exit(feed::journalrefusedexit);
     }
 }
 

@@ -7,16 +7,28 @@
 
 #include "draft/draftstate.h"
 #include "feed/host.h"
+#include "journal/journal.h"
 #include "live/live.h"
 #include "voice/voice.h"
 
 namespace feed {
 
-journal::started start(const settings& given) {
-    journal::started how = journal::started::keeping;
+// The journal's verdict in the feed's own words, so that a back end needs
+// no journal header.
+static started fromjournal(journal::started how) {
+    switch (how) {
+    case journal::started::keeping: break;
+    case journal::started::locked: return started::locked;
+    case journal::started::refused: return started::refused;
+    }
+    return started::keeping;
+}
+
+started start(const settings& given) {
+    started how = started::keeping;
     if (given.journal != journalplace::none)
-        how = journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable);
-    if (how != journal::started::keeping) return how;
+        how = fromjournal(journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable));
+    if (how != started::keeping) return how;
     if (given.liveport >= 0) {
         live::answerproxy(given.liveproxy, given.livenames);
         live::openat(given.liveaddress, given.liveport);

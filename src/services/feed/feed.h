@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "draft/moment.h"
-#include "journal/journal.h"
 
 namespace feed {
 
@@ -54,7 +53,8 @@ inline constexpr double voicepeakpertone = 1.5;
 // runs this league) and refused (the file named is not one a journal may
 // be written over) are said too; the back end then ends the program, with
 // these codes, before it takes the screen.
-journal::started start(const settings& given);
+enum class started { keeping, locked, refused };
+started start(const settings& given);
 inline constexpr int leaguelockedexit = 75;  // sysexits' EX_TEMPFAIL: try again once the other has ended
 inline constexpr int journalrefusedexit = 2; // as any setting that is not allowed
 // At the end of the program: the journal's last moment written, waiting at
