@@ -7,7 +7,7 @@
 # - the program's core never asks which back end runs it: nothing in
 #   nothing under src/core includes a back end;
 # - a test on the operating system (#if/#ifdef on _WIN32, __linux__, ...)
-#   stands only in a file named for one system (*_posix.*, *_windows.*).
+#   stands only in a file named for one system (*_posix.*, *_linux.*, *_macos.*, *_windows.*).
 set -u
 top=${1:?usage: layout-check.sh SOURCE_DIR}
 cd "$top" || exit 2
@@ -37,7 +37,7 @@ hits=$(sources src/core | xargs grep -HnE '^\s*#\s*include\s*"platform/' || true
 $hits"
 
 ostest='^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b(_WIN32|_WIN64|__linux__|__APPLE__|__unix__|__FreeBSD__|__OpenBSD__|__NetBSD__|_MSC_VER|__MINGW32__|__MINGW64__|__CYGWIN__)\b'
-hits=$(sources src tools tests bench packaging | grep -vE '_(posix|windows)\.(cpp|h|c)$' | xargs grep -HnE "$ostest" || true)
+hits=$(sources src tools tests bench packaging | grep -vE '_(posix|linux|macos|windows)\.(cpp|h|c)$' | xargs grep -HnE "$ostest" || true)
 [ -z "$hits" ] || fail "a test on the operating system outside a file named for one system:
 $hits"
 

@@ -1,7 +1,9 @@
 // The operating system's part of the SDL back end on POSIX systems: signals
-// through a self-pipe, waits on poll with an absolute timerfd deadline, and
-// descriptor-level stderr and file handling.
-#include "platform/sdl/os.h"
+// through a self-pipe, the pipe that wakes a wait from another thread, and
+// descriptor-level stderr and file handling. The wait itself is a file of
+// its own for what it needs: wait_linux.cpp (timerfd) or wait_posix.cpp
+// (poll's own timeout).
+#include "platform/sdl/os_posix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -94,18 +95,13 @@ std::vector<std::string> environmentnames() {
     return names;
 }
 
-// ---------------------------------------------------------------- waiting
-
-static int deadlinetimer() {
-    static int timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    return timer;
-}
+// ---------------------------------------------------------------- what ends a wait
 
 // A key typed on another thread writes a byte here; the wait drains it
 // after it wakes, so a wake that comes before the wait still ends it.
 static int wakepipe[2] = {-1, -1};
 
-static int wakereader() {
+int wakereader() {
     static bool made = [] {
         if (pipe(wakepipe) != 0) return false;
         nonblockingcloexec(wakepipe[0]);
@@ -121,41 +117,25 @@ void wake() {
     (void)ignored;
 }
 
-static void drainwakes() {
+void drainwakes() {
     char bytes[64];
     while (read(wakepipe[0], bytes, sizeof bytes) > 0) {
     }
 }
 
-// steady_clock is CLOCK_MONOTONIC here, so its time points are the timer's.
-static itimerspec absolute(clock::time_point deadline) {
-    auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
-    if (since <= 0) since = 1;  // zero would disarm the timer
-    itimerspec spec{};
-    spec.it_value.tv_sec = time_t(since / 1000000000);
-    spec.it_value.tv_nsec = long(since % 1000000000);
-    return spec;
-}
+// ---------------------------------------------------------------- waiting
 
-// Poll's own timeout in whole milliseconds, rounded up, where no timerfd is
-// to be had.
-static int timeoutms(clock::time_point deadline) {
+int timeoutms(clock::time_point deadline) {
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
     return left < 0 ? 0 : left > 1000000 ? 1000000 : int(left);
 }
 
-woke waituntil(int descriptor, clock::time_point deadline) {
+woke pollwait(int descriptor, int timer, int timeout, clock::time_point deadline) {
     if (caught) return woke::stop;
     if (clock::now() >= deadline) return woke::deadline;
-    int timer = deadlinetimer();
-    itimerspec spec = absolute(deadline);
-    bool timed = timer >= 0 && timerfd_settime(timer, TFD_TIMER_ABSTIME, &spec, nullptr) == 0;
-    pollfd watched[4] = {{stoppipe[0], POLLIN, 0},
-                         {timed ? timer : -1, POLLIN, 0},
-                         {descriptor, POLLIN, 0},
-                         {wakereader(), POLLIN, 0}};
-    int ready = poll(watched, 4, timed ? -1 : timeoutms(deadline));
-    if (timed) {
+    pollfd watched[4] = {{stoppipe[0], POLLIN, 0}, {timer, POLLIN, 0}, {descriptor, POLLIN, 0}, {wakereader(), POLLIN, 0}};
+    int ready = poll(watched, 4, timeout);
+    if (timer >= 0) {
         uint64_t expirations;
         ssize_t ignored = read(timer, &expirations, sizeof expirations);
         (void)ignored;
