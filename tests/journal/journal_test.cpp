@@ -191,9 +191,9 @@ TEST(JournalRecords, TheFlagsAndSteadyTimeEachVersionTakes) {
     }
 }
 
-// The header's version: 1 and 2 are read, and said; any other is no journal.
+// The header's version: 1 to 3 are read, and said; any other is no journal.
 TEST(JournalRecords, EachVersionReadsBackAsWritten) {
-    for (uint16_t v : {uint16_t(0), uint16_t(3), uint16_t(0x0201)}) {
+    for (uint16_t v : {uint16_t(0), uint16_t(journal::version3 + 1), uint16_t(0x0201)}) {
         bytes data = journalof({moment(0, 30)});
         journal::put16(&data[4], v);
         journal::put32(&data[journal::checkedbytes], journal::checksum(data.data(), journal::checkedbytes));

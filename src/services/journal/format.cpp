@@ -13,12 +13,32 @@
 //                                         steady clock, ms, 32 bits (wraps)
 //                                     20  CRC-32 of bytes 0-19
 //
+// Version 3 keeps the pick book among the moments: a group of records for
+// each player recorded, its head telling the sizes, then the text.
+//
+//   book head (24 bytes)                book text (24 bytes), count of them
+//    0  pick index      16 bits          0  pick index   16 bits, the head's
+//    2  0x81                             2  0x82
+//    3  flags (draft::bookflag)          3  sequence: 1, 2, ... count
+//    4  name bytes       8 bits          4  16 bytes of the name, position
+//    5  position bytes   8 bits             and team joined (UTF-8), the
+//    6  team bytes       8 bits             last record's rest zero
+//    7  text records (count)  8 bits    20  CRC-32 of bytes 0-19
+//    8  time, ms        64 bits
+//   16  steady clock, ms 32 bits
+//   20  CRC-32 of bytes 0-19
+//
+// An empty name clears the pick's player (its position and team empty too).
+//
 // Version 1's times are the wall clock's alone, and it marks no run's start:
 // a step of the clock shows in them, and a crash is found only where a
 // running clock fell silent. Version 2's steady time measures the span from
 // one moment to the next within a run; across runs the wall clock tells
 // the time the program did not run. Flag bit 3 is never set.
 #include <zlib.h>
+
+#include <algorithm>
+#include <string>
 
 #include "journal/format.h"
 
@@ -86,6 +106,36 @@ record makerecord(const draft::stamped& s, uint16_t version) {
     }
     put32(&r[20], checksum(r.data(), checkedbytes));
     return r;
+}
+
+std::vector<uint8_t> makebookrecords(const draft::bookentry& entry) {
+    if (entry.name.size() > booknamebytes || entry.position.size() > bookpositionbytes ||
+        entry.team.size() > bookteambytes)
+        return {};
+    const std::string text = entry.name + entry.position + entry.team;
+    const size_t count = (text.size() + booktextbytes - 1) / booktextbytes;
+    std::vector<uint8_t> bytes((1 + count) * recordbytes, 0);
+    uint8_t* r = bytes.data();
+    put16(r, uint16_t(entry.pick));
+    r[2] = bookhead;
+    r[3] = uint8_t(entry.flags & draft::bookflag::all);
+    r[4] = uint8_t(entry.name.size());
+    r[5] = uint8_t(entry.position.size());
+    r[6] = uint8_t(entry.team.size());
+    r[7] = uint8_t(count);
+    put64(r + 8, uint64_t(entry.at));
+    put32(r + 16, entry.steady);
+    put32(r + checkedbytes, checksum(r, checkedbytes));
+    for (size_t i = 0; i < count; i++) {
+        r = bytes.data() + (1 + i) * recordbytes;
+        put16(r, uint16_t(entry.pick));
+        r[2] = bookmore;
+        r[3] = uint8_t(i + 1);
+        size_t from = i * booktextbytes;
+        text.copy(reinterpret_cast<char*>(r + 4), std::min(booktextbytes, text.size() - from), from);
+        put32(r + checkedbytes, checksum(r, checkedbytes));
+    }
+    return bytes;
 }
 
 }  // namespace journal

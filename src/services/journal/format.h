@@ -14,6 +14,9 @@ inline constexpr uint8_t runningflag = 1, finishedflag = 2;
 inline constexpr uint8_t runstartflag = 4;
 inline constexpr int causeshift = 4;
 inline constexpr size_t checkedbytes = 20;  // the bytes a checksum covers
+// Version 3's pick book: byte 2 of a record, where a moment has its phase.
+inline constexpr uint8_t bookhead = 0x81, bookmore = 0x82;
+inline constexpr bool isbookrecord(const uint8_t* r) { return r[2] & 0x80; }
 
 void put16(uint8_t* at, uint16_t value);
 void put32(uint8_t* at, uint32_t value);

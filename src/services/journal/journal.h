@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "draft/book.h"
 #include "draft/moment.h"
 #include "draft/night.h"
 
@@ -45,11 +46,24 @@ using record = std::array<uint8_t, recordbytes>;
 // file is of one version to its end: a resumed journal goes on in its own.
 inline constexpr uint16_t version1 = 1, version2 = 2;
 inline constexpr uint16_t newestversion = version2;
+// Version 3 adds the pick book: each player recorded for a pick, and each
+// correction, as a group of records of its own among the moments
+// (makebookrecords). A journal is written in it when the pick book is on.
+inline constexpr uint16_t version3 = 3;
 
 header makeheader(const draft::league& league, uint16_t version);
 // The moment, its time on the back end's clock (at, ms) and, in version 2,
 // its steady time, whether it began a run, and its cause.
 record makerecord(const draft::stamped& moment, uint16_t version);
+
+// The pick book's recordings (version 3): a head record, then the name,
+// position and team in continuation records of 16 bytes each, written and
+// made durable together. Each field is at most the bytes below (the players
+// list's characters, 4 bytes each at most).
+inline constexpr size_t booknamebytes = 240, bookpositionbytes = 64, bookteambytes = 160;
+inline constexpr size_t booktextbytes = 16;  // of a continuation record
+// The entry's records, or none when a field is longer than it may be.
+std::vector<uint8_t> makebookrecords(const draft::bookentry& entry);
 
 // ---------------------------------------------------------------- reading (reader.cpp)
 
@@ -63,6 +77,7 @@ enum class fault {
     otherleague,  // the header names another league
     beyonddraft,  // a record names a pick the draft does not have
     badrecord,    // a record holds a moment the clock never has
+    badbook,      // a pick book's group of records is not whole, or holds what none is written with
 };
 
 struct reading {
@@ -80,6 +95,11 @@ struct reading {
 reading readbytes(std::span<const uint8_t> bytes, const draft::league& league);
 // The same, keeping every sound record read (to the first the reading stops at) in moments.
 reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments);
+// The same, keeping the pick book's recordings too (version 3), each whole
+// group of records; a group the file ends inside was never made durable,
+// and is left out with the bytes it has.
+reading readnight(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments,
+                  std::vector<draft::bookentry>* book);
 
 // Whether bytes, the first of a file, begin as a journal does (as far as
 // they go; no bytes begin as anything).
@@ -91,7 +111,8 @@ filekind kindof(const std::string& path);
 
 // Reads the journal open as fd from its start, a piece at a time: a large
 // journal takes no more memory than a small one (but the moments, when kept).
-reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments = nullptr);
+reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments = nullptr,
+                 std::vector<draft::bookentry>* book = nullptr);
 // Reads the journal file at path (a regular file; a link is not followed).
 // A missing file reads as an empty journal.
 reading readfile(const std::string& path, const draft::league& league);

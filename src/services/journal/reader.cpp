@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/players.h"
 #include "journal/format.h"
 #include "journal/system.h"
 
@@ -26,7 +27,7 @@ bool beginsasjournal(std::span<const uint8_t> bytes) {
     return true;
 }
 
-static bool knownversion(uint16_t version) { return version == version1 || version == version2; }
+static bool knownversion(uint16_t version) { return version >= version1 && version <= version3; }
 
 // The header against the league; its version goes into found.
 static fault checkheader(std::span<const uint8_t> bytes, const draft::league& league, reading& found) {
@@ -100,8 +101,73 @@ struct scan {
     bool tail;
     uint64_t index = 0;
     std::vector<draft::stamped>* kept = nullptr;  // every sound record, when asked for
+    std::vector<draft::bookentry>* book = nullptr;
+    // The pick book's group being read: its records so far, and how many it has.
+    std::vector<uint8_t> group{};
+    size_t grouprecords = 0;
 };
 }  // namespace
+
+// ---------------------------------------------------------------- the pick book
+
+static bool badbook(scan& s) {
+    s.found.problem = fault::badbook;
+    s.found.detail = std::to_string(s.index);
+    return false;
+}
+
+// The text a group's records hold, and whether its fields are what a
+// recording is written with: each within its bytes, UTF-8 without control
+// characters, and no byte after the text but zero.
+static bool booktext(const std::vector<uint8_t>& group, draft::bookentry& entry) {
+    const uint8_t* head = group.data();
+    size_t sizes[3] = {head[4], head[5], head[6]};
+    size_t total = sizes[0] + sizes[1] + sizes[2];
+    if (sizes[0] > booknamebytes || sizes[1] > bookpositionbytes || sizes[2] > bookteambytes) return false;
+    if ((total + booktextbytes - 1) / booktextbytes != head[7]) return false;
+    if (sizes[0] == 0 && total != 0) return false;
+    std::string text;
+    for (size_t i = 1; i <= head[7]; i++) {
+        const uint8_t* r = group.data() + i * recordbytes;
+        text.append(reinterpret_cast<const char*>(r + 4), booktextbytes);
+    }
+    if (text.find_first_not_of('\0', total) != std::string::npos) return false;
+    entry.name = text.substr(0, sizes[0]);
+    entry.position = text.substr(sizes[0], sizes[1]);
+    entry.team = text.substr(sizes[0] + sizes[1], sizes[2]);
+    for (const std::string* field : {&entry.name, &entry.position, &entry.team})
+        if (!formats::utf8problem(*field).empty()) return false;
+    return true;
+}
+
+// A book record, in a journal of version 3: a head opens a group, its text
+// records follow in order; the group counts once it is whole.
+static bool takebook(scan& s, const uint8_t* r, int16_t pick) {
+    if (r[2] == bookhead) {
+        if (!s.group.empty() || (r[3] & ~draft::bookflag::all)) return badbook(s);
+        s.group.assign(r, r + recordbytes);
+        s.grouprecords = 1 + size_t(r[7]);
+    } else {
+        size_t have = s.group.size() / recordbytes;
+        if (r[2] != bookmore || s.group.empty() || int16_t(get16(s.group.data())) != pick || r[3] != have)
+            return badbook(s);
+        s.group.insert(s.group.end(), r, r + recordbytes);
+    }
+    if (s.group.size() / recordbytes < s.grouprecords) return true;
+    draft::bookentry entry;
+    entry.pick = pick;
+    entry.flags = s.group[3];
+    entry.at = int64_t(get64(s.group.data() + 8));
+    entry.steady = get32(s.group.data() + 16);
+    if (!booktext(s.group, entry)) return badbook(s);
+    if (s.book) s.book->push_back(std::move(entry));
+    s.found.records += s.grouprecords;
+    s.found.keepbytes += s.group.size();
+    s.group.clear();
+    return true;
+}
+
+// ---------------------------------------------------------------- taking records
 
 // Takes the next record; false when the reading stops at it.
 static bool take(scan& s, const uint8_t* r) {
@@ -122,6 +188,8 @@ static bool take(scan& s, const uint8_t* r) {
         found.detail = std::to_string(int(pick) + 1);
         return false;
     }
+    if (isbookrecord(r) && found.version >= version3) return takebook(s, r, pick);
+    if (!s.group.empty()) return badbook(s);  // a moment inside a group
     if (!possible(r, found.version)) {
         found.problem = fault::badrecord;
         found.detail = std::to_string(s.index);
@@ -145,6 +213,11 @@ reading readbytes(std::span<const uint8_t> bytes, const draft::league& league) {
 }
 
 reading readmoments(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments) {
+    return readnight(bytes, league, moments, nullptr);
+}
+
+reading readnight(std::span<const uint8_t> bytes, const draft::league& league, std::vector<draft::stamped>* moments,
+                  std::vector<draft::bookentry>* book) {
     reading found;
     if (bytes.empty()) return found;
     if (bytes.size() > largestjournal) {
@@ -156,6 +229,7 @@ reading readmoments(std::span<const uint8_t> bytes, const draft::league& league,
     found.keepbytes = headerbytes;
     scan s{league, found, (bytes.size() - headerbytes) / recordbytes, (bytes.size() - headerbytes) % recordbytes != 0};
     s.kept = moments;
+    s.book = book;
     for (uint64_t i = 0; i < s.whole; i++)
         if (!take(s, bytes.data() + headerbytes + i * recordbytes)) break;
     finishreading(found, league);
@@ -208,7 +282,8 @@ static long readsome(int fd, uint8_t* into, size_t count) {
     return long(done);
 }
 
-reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments) {
+reading readopen(int fd, const draft::league& league, std::vector<draft::stamped>* moments,
+                 std::vector<draft::bookentry>* book) {
     reading found;
     auto cannot = [&found] {
         found.problem = fault::unreadable;
@@ -231,6 +306,7 @@ reading readopen(int fd, const draft::league& league, std::vector<draft::stamped
     found.keepbytes = headerbytes;
     scan s{league, found, (size - headerbytes) / recordbytes, (size - headerbytes) % recordbytes != 0};
     s.kept = moments;
+    s.book = book;
     // A piece of whole records at a time.
     static constexpr size_t piece = 2048;
     std::vector<uint8_t> buffer(piece * recordbytes);
@@ -281,6 +357,7 @@ std::string reason(const reading& found) {
     case fault::otherleague: return "it belongs to another league (the teams, rounds or pick order differ)";
     case fault::beyonddraft: return "it names pick " + found.detail + ", beyond the draft";
     case fault::badrecord: return "record " + found.detail + " holds a moment the clock never has";
+    case fault::badbook: return "record " + found.detail + " holds a pick book's record that is not whole";
     }
     return "";
 }

@@ -1,0 +1,34 @@
+// The pick book: the player each pick took, as the operator recorded it and
+// corrected it. Every recording is kept in the order made (the journal's
+// record of the night); the book as it stands is the last of each pick's.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace draft {
+
+// How a recording came to be.
+namespace bookflag {
+inline constexpr uint8_t correction = 1;  // made while another pick was on the clock
+inline constexpr uint8_t insisted = 2;    // a player already taken, recorded again as the operator insisted
+inline constexpr uint8_t listed = 4;      // the player is one of the league's players list
+inline constexpr uint8_t undo = 8;        // a correction taken back: the pick's player before it, again
+inline constexpr uint8_t all = correction | insisted | listed | undo;
+}  // namespace bookflag
+
+struct bookentry {
+    int16_t pick = 0;   // the pick, from 0
+    std::string name;   // UTF-8, as typed or listed; empty: the pick's player cleared
+    std::string position, team;
+    uint8_t flags = 0;  // bookflag bits
+    int64_t at = 0;     // the time of day, ms, as a moment's
+    uint32_t steady = 0;
+};
+
+// The book as it stands: for each of picks picks, its last recording, or
+// one without a name when it has none (or was cleared).
+std::vector<bookentry> standing(std::span<const bookentry> recordings, int32_t picks);
+
+}  // namespace draft
