@@ -50,6 +50,20 @@ std::string timeofday(int64_t at) {
     return text;
 }
 
+// The date of a moment on pickwatch's wall clock, in local time, as
+// "14 December 2026"; "" for the simulator's virtual clock, which has none,
+// and for a time no night can have (a journal's times may be anything).
+std::string dateof(int64_t at) {
+    constexpr int64_t day = 86400000, lastofyear9999 = 253402300799999;
+    if (at < day || at > lastofyear9999) return "";
+    std::time_t t = std::time_t(at / 1000);
+    const std::tm* local = std::localtime(&t);
+    if (!local || local->tm_mon < 0 || local->tm_mon > 11) return "";
+    static constexpr const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                             "July",    "August",   "September", "October", "November", "December"};
+    return std::to_string(local->tm_mday) + " " + months[local->tm_mon] + " " + std::to_string(local->tm_year + 1900);
+}
+
 // ---------------------------------------------------------------- the league
 
 // A team's name as the board shows it: its two rows, without their padding.
@@ -181,8 +195,18 @@ std::string tabletext(const draft::night& n, const reportleague& league, uint16_
     text += picktable(n, league) + teamtable(n, league);
     int64_t clockms = 0;
     for (const draft::visit& v : n.visits) clockms = draft::addms(clockms, v.clockms);
-    text += "\n" + recordnote(n, version) + "Draft: " + duration(n.totalms) + " in all, " + duration(clockms) +
-            " on the running clock, " + duration(n.pausedms) + " paused";
+    // The parts add up to the whole as shown, to the second: what is neither
+    // on the running clock nor paused is the screens between picks.
+    int64_t wholes = draft::wholeseconds(n.totalms), running = draft::wholeseconds(clockms),
+            paused = draft::wholeseconds(n.pausedms);
+    wholes = std::max(wholes, running + paused);
+    int64_t between = wholes - running - paused;
+    std::string date = dateof(n.firstat);
+    text += "\n" + recordnote(n, version) + "Draft" + (date.empty() ? "" : " on " + date) + ": " +
+            duration(wholes * 1000) + " in all, " + duration(running * 1000) + " on the running clock, " +
+            duration(paused * 1000) + " paused";
+    if (between > 0)
+        text += ", " + duration(between * 1000) + " between picks (TIME'S UP, the title, the offer to resume)";
     if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";
     return text + ".\n";
 }

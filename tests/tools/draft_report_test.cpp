@@ -84,8 +84,11 @@ TEST(DraftReport, EveryPickAsTheNightWent) {
               std::string::npos) << table.out;
     EXPECT_NE(table.out.find("  3 OWLS                             2    0:36     0:18     0:30          1\n"),
               std::string::npos) << table.out;
-    // TIME'S UP counts in the whole (77 s), neither on the clock nor paused
-    EXPECT_NE(table.out.find("Draft: 1:17 in all, 0:57 on the running clock, 0:16 paused.\n"), std::string::npos)
+    // TIME'S UP counts in the whole (77 s), neither on the clock nor paused:
+    // the line names those seconds, so that its parts add up.
+    EXPECT_NE(table.out.find("Draft: 1:17 in all, 0:57 on the running clock, 0:16 paused, 0:04 between picks "
+                             "(TIME'S UP, the title, the offer to resume).\n"),
+              std::string::npos)
         << table.out;
 }
 
@@ -345,6 +348,31 @@ TEST(DraftReport, AnOversizeJournalIsRefusedBeforeItIsRead) {
     result r = run(dir, limit + "'" + PKWTOOL + "' draft report --journal big");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "pkwtool: big: is larger than 128 MiB, more than any such file pkwtool reads\n");
+}
+
+// A night on pickwatch's wall clock says its date (the day it began, in
+// local time); the simulator's virtual clock has none to say.
+TEST(DraftReport, TheDraftLineSaysTheDate) {
+    std::string dir = league();
+    const char* oldzone = std::getenv("TZ");
+    std::string kept = oldzone ? oldzone : "";
+    setenv("TZ", "UTC", 1);
+    struct datecase {
+        int64_t start;  // the first moment, ms from 1970 (or from midnight)
+        const char* says;
+    } const cases[] = {
+        {1797274800000, "Draft on 14 December 2026: 2:00 in all, 0:00 on the running clock, 2:00 paused.\n"},
+        {1797292740000, "Draft on 14 December 2026: 2:00 in all"},  // past midnight by its end
+        {68400000, "Draft: 2:00 in all"},                       // 19:00 on a virtual clock
+    };
+    for (const datecase& c : cases) {
+        writefile(dir + "/j", handwritten({{0, c.start}, {1, c.start + 90000}, {2, c.start + 120000}}));
+        result table = pkwtool(dir, "draft report --journal j");
+        EXPECT_EQ(table.code, 0) << table.err;
+        EXPECT_NE(table.out.find(c.says), std::string::npos) << c.start << "\n" << table.out;
+    }
+    if (oldzone) setenv("TZ", kept.c_str(), 1);
+    else unsetenv("TZ");
 }
 
 // A team's name that a spreadsheet would run as a formula is written as
