@@ -7,10 +7,10 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpng-dev zlib1g-dev libsdl2-dev libx11-dev libmicrohttpd-dev libqrencode-dev flite1-dev
+  libpng-dev zlib1g-dev libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core libx11-dev libmicrohttpd-dev libqrencode-dev flite1-dev
   clang clang-14 libclang-rt-14-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick libxss-dev
-  openbox wmctrl pulseaudio pulseaudio-utils chromium nginx curl zbar-tools
+  openbox wmctrl pulseaudio pulseaudio-utils chromium nginx curl zbar-tools tesseract-ocr tesseract-ocr-eng
   "$@"
 )
 

@@ -33,6 +33,7 @@ TEST(Settings, Defaults) {
     EXPECT_EQ(got.trace, "");
     EXPECT_EQ(got.liveport, -1);
     EXPECT_TRUE(got.livecode);
+    EXPECT_TRUE(got.bars);
     EXPECT_TRUE(got.journal);
     EXPECT_EQ(got.journalfile, "");
     EXPECT_EQ(got.messagebox, box::noterminal);
@@ -68,6 +69,8 @@ TEST(Settings, AllowedValues) {
     }
     EXPECT_FALSE(readwith({{"PICKWATCH_LIVE_CODE", "0"}}).livecode);
     EXPECT_TRUE(readwith({{"PICKWATCH_LIVE_CODE", "1"}}).livecode);
+    EXPECT_FALSE(readwith({{"PICKWATCH_SIDEBARS", "0"}}).bars);
+    EXPECT_TRUE(readwith({{"PICKWATCH_SIDEBARS", "1"}}).bars);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "0"}}).messagebox, box::never);
     EXPECT_EQ(readwith({{"PICKWATCH_MESSAGEBOX", "1"}}).messagebox, box::always);
     for (auto [value, on] : {std::pair{"0", false}, std::pair{"1", true}}) {
@@ -214,6 +217,7 @@ TEST(SettingsDeathTest, RefusedValuesEndWithAMessage) {
         {"PICKWATCH_WINDOWED", "2", "use 0 or 1"},
         {"PICKWATCH_ASPECT", "4:3", "use 0 or 1"},
         {"PICKWATCH_LIVE_CODE", "off", "use 0 or 1"},
+        {"PICKWATCH_SIDEBARS", "no", "use 0 or 1"},
         {"PICKWATCH_MARGIN", "11", "from 0 to 10 \\(percent"},
         {"PICKWATCH_MARGIN", "5%", "from 0 to 10 \\(percent"},
         {"PICKWATCH_DISPLAY", "64", "from 0 \\(the first\\) to 63"},

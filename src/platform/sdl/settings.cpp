@@ -192,6 +192,8 @@ static constexpr std::array allrules = {
     rule{"PICKWATCH_LIVE_CODE", "0: no QR code of the live view's address beside the picture", "1",
          [](const char* name, const char* value, settings& chosen) { chosen.livecode = flag(name, value); },
          "PICKWATCH_MIRROR_CODE"},
+    rule{"PICKWATCH_SIDEBARS", "0: no pick, on deck, PAUSED or warnings in the bars beside the picture", "1",
+         [](const char* name, const char* value, settings& chosen) { chosen.bars = flag(name, value); }},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{"PICKWATCH_VOICE", "0: no announcer; 1: the announcer (a build without a speech engine says so)", "1",
          [](const char* name, const char* value, settings& chosen) { chosen.voice = chosen.voiceasked = flag(name, value); }},

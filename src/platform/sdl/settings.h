@@ -23,6 +23,7 @@ struct settings {
     std::string liveproxy;    // PICKWATCH_LIVE_PROXY: the reverse proxy's numeric address; empty: none
     std::vector<std::string> livenames;  // the host names the view is reached by through it
     bool livecode = true;     // PICKWATCH_LIVE_CODE=0: no QR code of its address beside the picture
+    bool bars = true;         // PICKWATCH_SIDEBARS=0: nothing in the bars beside the picture but the QR code
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder
     box messagebox = box::noterminal;  // PICKWATCH_MESSAGEBOX=0: never; 1: always

@@ -10,6 +10,7 @@
 #include "pc/graphics.h"
 #include "platform/sdl/addresscard.h"
 #include "platform/sdl/backend.h"
+#include "platform/sdl/bars.h"
 #include "platform/sdl/desktop.h"
 #include "platform/sdl/geometry.h"
 #include "feed/feed.h"
@@ -40,6 +41,7 @@ static struct {
     int connection;         // the X11 display connection, or -1
     std::string address;    // the live view's address beside the picture, empty for none
     qr::code addresscode;   // its QR code
+    bool barstried;         // the side bars' font has been looked for
 } video;
 
 // ---------------------------------------------------------------- detecting
@@ -106,6 +108,7 @@ static void dropstaging() {
 }
 
 void closewindow() {
+    sdlbars::closebars();
     dropstaging();
     if (video.window) {
         SDL_DestroyWindow(video.window);
@@ -346,12 +349,55 @@ static void followaddress() {
     video.whole = true;
 }
 
+// ---------------------------------------------------------------- the side bars
+
+// The bars with their letters, unless turned off or without a font; else
+// the plain card of the address. The font is first opened after the first
+// frame has been shown, which it must not hold up.
+// Bars too narrow for the letters keep the card too.
+static sdlbars::places barplaces() {
+    return sdlbars::placebars(video.outw, video.outh, config.margin, video.scaler.layout.dest);
+}
+
+static bool textbars() {
+    return config.bars && (!video.barstried || sdlbars::available()) && barplaces().shown;
+}
+
+// Draws the bars into the window's pixels where what they say changed (all
+// of them with whole) and gives those areas.
+static std::vector<SDL_Rect> drawnbars(bool whole) {
+    std::vector<SDL_Rect> updated;
+    if (!config.bars || !video.surface) return updated;
+    const sdlbars::places where = barplaces();
+    if (!where.shown) return updated;
+    if (!video.barstried) {
+        video.barstried = true;
+        whole = true;
+        if (!sdlbars::available()) video.whole = true;  // the plain card instead, at the next frame
+    }
+    if (sdlbars::available())
+        sdlbars::drawbars(video.surface, where, sdlbars::gatherfacts(video.address, false, elapsed()),
+                          video.addresscode, whole, updated);
+    return updated;
+}
+
+// The same, sent to the display at once.
+static void refreshbars() {
+    std::vector<SDL_Rect> updated = drawnbars(false);
+    if (updated.empty()) return;
+    SDL_UpdateWindowSurfaceRects(video.window, updated.data(), int(updated.size()));
+    trace("bars");
+}
+
 static void presentwhole() {
     mapcolours();
     SDL_FillRect(drawingsurface(), nullptr, SDL_MapRGB(drawingsurface()->format, 0, 0, 0));
     if (video.staging) SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
     drawarea({0, 0, picturewidth, pictureheight});
-    drawaddress();
+    if (!textbars())
+        drawaddress();
+    else if (video.barstried)
+        drawnbars(true);  // in the same frame; the first frame has them after it
     SDL_UpdateWindowSurface(video.window);
 }
 
@@ -379,11 +425,15 @@ static void present() {
     trace("present");
     feed::screenshown();
     startaudio();  // after the first frame, which the card's start would slow
+    refreshbars();
 }
 
 void presentifchanged() {
     followaddress();
-    if ((video.whole || video.resend || !video.changes.empty()) && video.window) present();
+    if ((video.whole || video.resend || !video.changes.empty()) && video.window)
+        present();
+    else if (video.window)
+        refreshbars();
 }
 
 }  // namespace sdlback

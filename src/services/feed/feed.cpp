@@ -42,15 +42,20 @@ void finish() {
     voice::finish();
 }
 
+static draft::moment latest;
+
 void draftchanged(const draft::moment& moment) {
+    latest = moment;
     host::trace("draft %s", draft::describe(moment).c_str());
     journal::keeprun(moment);
     live::draftchanged(moment);
     voice::draftchanged(moment);
 }
 
+const draft::moment& lastmoment() { return latest; }
+
 // A team's name in words: its two name lines, one after the other.
-static std::string teamwords(int16_t team) {
+std::string teamwords(int16_t team) {
     std::string words;
     for (int row = 0; row < 2; row++) {
         std::string_view line = formats::namerow(draftstate.teamnames[team - 1], row);

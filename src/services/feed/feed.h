@@ -66,6 +66,10 @@ void finish();
 // Called after each change has been drawn: the title, a pick shown, the
 // clock started or stopped, a second counted, a time-out, the end.
 void draftchanged(const draft::moment& moment);
+// A team's name in words (team from 1): its two name lines, one after the other.
+std::string teamwords(int16_t team);
+// The last moment told (the title's until the first), for the room's side bars.
+const draft::moment& lastmoment();
 
 // Asked once, when the title screen's key has been read: the moment of an
 // unfinished draft of this league kept from an earlier run, to offer to
