@@ -50,8 +50,9 @@ lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || 
 lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
 echo "lintian: no error"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libpng16-16 libflite1 libc6; do
-    [[ $depends == *"$needed "* ]] || fail "the package does not depend on $needed: $depends"
+for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core libpng16-16 libflite1 libc6; do
+    [[ "$depends," == *"$needed "* || "$depends," == *"$needed,"* ]] ||
+        fail "the package does not depend on $needed: $depends"
 done
 echo "depends: $depends"
 

@@ -179,13 +179,15 @@ static void putlines(SDL_Surface* bar, const std::vector<line>& lines, const pla
     }
 }
 
-// The code on a light square with its quiet zone, at the bar's top; its
-// height, or 0 where the bar is too narrow for a code a phone reads.
+// The code on a light square with its quiet zone, at the bar's top, at most
+// a quarter of the bar's height (a phone reads it from the front rows, and
+// the lines under it keep their room); its height, or 0 where the bar is too
+// narrow for a code a phone reads.
 static constexpr int minmodule = 2;
 
 static int putcode(SDL_Surface* bar, const qr::code& code) {
     if (code.size <= 0) return 0;
-    const int side = code.size + 2 * qr::quietzone, module = bar->w / side;
+    const int side = code.size + 2 * qr::quietzone, module = std::min(bar->w, bar->h / 4) / side;
     if (module < minmodule) return 0;
     const int x0 = (bar->w - side * module) / 2;
     SDL_Rect square{x0, 0, side * module, side * module};
