@@ -953,6 +953,46 @@ TEST_F(LiveView, AnswersOnlyToThisMachinesNames) {
     EXPECT_TRUE(countsviewers(0));
 }
 
+// A request whose Host cannot be read is answered 400, as HTTP/1.1 asks:
+// none at all in HTTP/1.1, two of them, one folded over lines, or a name
+// with a space before its colon. HTTP/1.0 needs none.
+TEST_F(LiveView, AHostItCannotReadIs400) {
+    struct row {
+        const char* what;
+        std::string head;
+        int status;
+    } const rows[] = {
+        {"no Host in HTTP/1.1", "GET /state.json HTTP/1.1\r\n", 400},
+        {"two Hosts", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"two Hosts, the second elsewhere", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nhost: evil.example\r\n", 400},
+        {"a folded Host", "GET /state.json HTTP/1.1\r\nHost:\r\n 127.0.0.1\r\n", 400},
+        {"a folded Host's second line", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\tevil.example\r\n", 400},
+        {"a space before the colon", "GET /state.json HTTP/1.1\r\nHost : 127.0.0.1\r\n", 400},
+        {"a tab before the colon", "GET /state.json HTTP/1.1\r\nHost\t: 127.0.0.1\r\n", 400},
+        {"a space inside", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1 evil.example\r\n", 400},
+        {"no Host in HTTP/1.0", "GET /state.json HTTP/1.0\r\n", 200},
+        {"one Host in HTTP/1.0", "GET /state.json HTTP/1.0\r\nHost: 127.0.0.1\r\n", 200},
+        {"one Host", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n", 200},
+        {"one Host, spaces around", "GET /state.json HTTP/1.1\r\nHost:   127.0.0.1  \r\n", 200},
+    };
+    for (const row& r : rows)
+        for (const char* path : {"/state.json", "/events"}) {
+            std::string text = r.head;
+            text.replace(4, std::strlen("/state.json"), path);
+            text += "Connection: close\r\n\r\n";
+            int sock = client::connectview(port);
+            ASSERT_TRUE(client::sendall(sock, text));
+            std::string response = client::readall(sock, path == std::string("/events") ? 12 : 4 << 20);
+            close(sock);
+            EXPECT_EQ(statusof(response), r.status) << r.what << " " << path;
+            if (r.status == 400 && path == std::string("/state.json")) {
+                EXPECT_EQ(bodyof(response), "The request's Host cannot be read: send one Host header, on one line.\n")
+                    << r.what;
+            }
+        }
+    EXPECT_TRUE(countsviewers(0));
+}
+
 // 136 connections from 127.0.0.2 trickle their request a byte a second,
 // as an attacker would to hold every place. An address has only a few
 // places to wait in, and a connection whose request's head has not come

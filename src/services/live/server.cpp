@@ -61,6 +61,8 @@ static constexpr size_t toneslots = 64;        // speaker changes kept for viewe
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
 static constexpr auto stalltime = std::chrono::seconds(15);  // a stream's peer acknowledging nothing this long is dropped
 static constexpr const char* notallowed = "The live view only shows the draft: use GET or HEAD.\n";
+static constexpr const char* unreadablehost =
+    "The request's Host cannot be read: send one Host header, on one line.\n";
 static constexpr const char* misdirected =
     "The live view answers only to this machine's names and addresses (and those PICKWATCH_LIVE_PROXY names).\n";
 
@@ -380,6 +382,34 @@ static bool namesthismachine(std::string_view header) {
     return isownaddress(host);
 }
 
+namespace {
+struct hostheader {
+    int count = 0;         // Host headers in the request
+    std::string value;     // the last one's, without the blanks around it
+    bool readable = true;  // one at most, with no blank or control character inside
+};
+}  // namespace
+
+static MHD_Result counthost(void* cls, MHD_ValueKind, const char* key, const char* value) {
+    if (lowercase(key) != "host") return MHD_YES;
+    auto& found = *static_cast<hostheader*>(cls);
+    found.count++;
+    std::string_view text = value ? value : "";
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    for (char c : text)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F) found.readable = false;
+    found.value = text;
+    if (found.count > 1) found.readable = false;
+    return MHD_YES;
+}
+
+static hostheader hostof(MHD_Connection* connection) {
+    hostheader found;
+    MHD_get_connection_values(connection, MHD_HEADER_KIND, counthost, &found);
+    return found;
+}
+
 // ---------------------------------------------------------------- a viewer's stream
 
 namespace {
@@ -649,10 +679,12 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
         if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "GET, HEAD");
         return answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response, "text/plain; charset=utf-8");
     }
-    // HTTP/1.1 has a Host always (the server refuses it without); an
+    // HTTP/1.1 has a Host always (the server, strict, refuses it without,
+    // and a header folded over lines or with a space before its colon); an
     // HTTP/1.0 request without one names no other site.
-    const char* host = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
-    if (host && !namesthismachine(host)) return answertext(connection, MHD_HTTP_MISDIRECTED_REQUEST, misdirected);
+    const hostheader host = hostof(connection);
+    if (!host.readable) return answertext(connection, MHD_HTTP_BAD_REQUEST, unreadablehost);
+    if (host.count == 1 && !namesthismachine(host.value)) return answertext(connection, MHD_HTTP_MISDIRECTED_REQUEST, misdirected);
     std::string_view path = url;
     if (path == "/") return servepage(connection);
     if (path == "/screen.png") return servescreen(connection);
@@ -698,7 +730,7 @@ static bool startserver(MHD_socket sock) {
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME, 0, mayconnect, nullptr, onrequest, nullptr,
         MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT, unsigned(maxviewers + spareconnections),
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds),
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_STRICT_FOR_CLIENT, int(1),
         MHD_OPTION_NOTIFY_CONNECTION, onconnection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, answered, nullptr,
         MHD_OPTION_END);
     if (!daemon) return false;
