@@ -137,7 +137,7 @@ std::string openwriter(writer& into, const std::string& path, bool fresh, uint64
 std::string append(writer& to, std::span<const uint8_t> bytes, bool durable) {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t wrote = ::write(to.fd, bytes.data() + done, bytes.size() - done);
+        ssize_t wrote = os::writebytes(to.fd, bytes.data() + done, bytes.size() - done);
         if (wrote < 0 && errno == EINTR) continue;
         if (wrote <= 0) return wrote < 0 ? std::strerror(errno) : "nothing could be written";
         done += size_t(wrote);

@@ -53,7 +53,20 @@ bool islink(const char* name) {
     return lstat(name, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-int syncdata(int fd) { return fdatasync(fd); }
+int (*fault)(call) = nullptr;
+
+// A fault the test set in the way of the call: -1 with its errno.
+static bool faulted(call what) {
+    int error = fault ? fault(what) : 0;
+    if (error) errno = error;
+    return error != 0;
+}
+
+ssize_t writebytes(int fd, const void* bytes, size_t size) {
+    return faulted(call::write) ? -1 : ::write(fd, bytes, size);
+}
+
+int syncdata(int fd) { return faulted(call::sync) ? -1 : fdatasync(fd); }
 
 int linkname(const char* from, const char* to) { return link(from, to); }
 

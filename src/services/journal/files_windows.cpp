@@ -95,7 +95,20 @@ bool islink(const char* name) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-int syncdata(int fd) { return _commit(fd); }
+int (*fault)(call) = nullptr;
+
+// A fault the test set in the way of the call: -1 with its errno.
+static bool faulted(call what) {
+    int error = fault ? fault(what) : 0;
+    if (error) errno = error;
+    return error != 0;
+}
+
+ssize_t writebytes(int fd, const void* bytes, size_t size) {
+    return faulted(call::write) ? -1 : _write(fd, bytes, unsigned(size));
+}
+
+int syncdata(int fd) { return faulted(call::sync) ? -1 : _commit(fd); }
 
 int linkname(const char* from, const char* to) {
     if (CreateHardLinkA(to, from, nullptr)) return 0;

@@ -2,6 +2,8 @@
 // (files_posix.cpp, files_windows.cpp): the calls whose names or meaning
 // differ between them.
 #pragma once
+#include <sys/types.h>
+
 #include <string>
 
 namespace journal::os {
@@ -29,6 +31,8 @@ bool samefile(int fd, const char* name);
 int replaceheld(const char* from, const char* to, int& held);
 // Whether the name is a symbolic link (or, on Windows, any reparse point).
 bool islink(const char* name);
+// Writes up to size bytes; the bytes written, or -1 with errno set.
+ssize_t writebytes(int fd, const void* bytes, size_t size);
 // Waits until the file's data is on the disk; 0, or -1 with errno set.
 int syncdata(int fd);
 // Makes a second name for a file, never replacing one that exists; 0, or -1
@@ -43,5 +47,13 @@ std::string defaultfolder();
 // Starts a thread that runs body and never takes the program's signals: a
 // stop from outside goes to the loop, whose waits it cuts short.
 void startquietthread(void (*body)());
+
+// The tests' fault seam, as SQLite's test file system has one: when a test
+// sets fault, each writebytes and syncdata of a journal asks it first, and
+// an answer other than 0 is the errno that call then fails with (nothing
+// written, nothing synced). The program never sets it; unset, it costs a
+// test of one pointer.
+enum class call { write, sync };
+extern int (*fault)(call what);
 
 }  // namespace journal::os
