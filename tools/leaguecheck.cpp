@@ -27,9 +27,30 @@ using formats::problem;
 
 int problems = 0;
 
+// The fault being told, while a file's findings are.
+const finding* telling = nullptr;
+
+// The line number the program's own message names ("Line 4 in the
+// NAMES.PKW file...", "...on line 4."), or -1 for a message that names none.
+int64_t programline(const std::string& message) {
+    for (size_t at = message.find("ine "); at != std::string::npos; at = message.find("ine ", at + 1)) {
+        if (at == 0 || (message[at - 1] != 'l' && message[at - 1] != 'L')) continue;
+        size_t digits = at + 4, end = message.find_first_not_of("0123456789", digits);
+        if (end != digits) return std::stoll(message.substr(digits, std::min<size_t>(end - digits, 18)));
+    }
+    return -1;
+}
+
+// A problem, and when the program's message for it counts the line another
+// way (the old files' counters start after their header lines), the line it
+// will name, so that the two can be matched on the night.
 void sayproblem(const std::string& place, const std::string& message) {
     problems++;
-    std::fprintf(stderr, "%s: %s\n", place.c_str(), message.c_str());
+    std::string told = message;
+    int64_t named = telling ? programline(telling->message) : -1;
+    if (named >= 0 && named != telling->text.line)
+        told += " (Pickwatch's own message calls it line " + std::to_string(named) + ")";
+    std::fprintf(stderr, "%s: %s\n", place.c_str(), told.c_str());
 }
 
 void saynote(const std::string& place, const std::string& message) {
@@ -98,6 +119,7 @@ bool saidnote(const std::string& file, const finding& f, const char* counted) {
 
 void saynames(const std::string& file, const formats::namesfile& names) {
     for (const finding& f : names.findings) {
+        telling = &f;
         std::string at = place(file, f.text.line);
         const piece& p = f.text;
         switch (f.what) {
@@ -150,6 +172,7 @@ void saynames(const std::string& file, const formats::namesfile& names) {
                 saidnote(file, f, "is");
         }
     }
+    telling = nullptr;
 }
 
 // ---------------------------------------------------------------- ROUNDS.PKW
@@ -163,6 +186,7 @@ std::string whyteamzero(const piece& p) {
 
 void sayrounds(const std::string& file, const formats::roundsfile& draft, int16_t numteams) {
     for (const finding& f : draft.findings) {
+        telling = &f;
         std::string at = place(file, f.text.line);
         const piece& p = f.text;
         switch (f.what) {
@@ -201,6 +225,7 @@ void sayrounds(const std::string& file, const formats::roundsfile& draft, int16_
                 saidnote(file, f, "is");
         }
     }
+    telling = nullptr;
 }
 
 // ---------------------------------------------------------------- TIMES.PKW
@@ -215,6 +240,7 @@ std::string minutesnote(const piece& p) {
 
 void saytimes(const std::string& file, const formats::timesfile& times, int32_t numrounds) {
     for (const finding& f : times.findings) {
+        telling = &f;
         std::string at = place(file, f.text.line);
         const piece& p = f.text;
         switch (f.what) {
@@ -243,6 +269,7 @@ void saytimes(const std::string& file, const formats::timesfile& times, int32_t 
                 saidnote(file, f, "is");
         }
     }
+    telling = nullptr;
     int32_t given = int32_t(times.seconds.size());
     if (formats::accepted(times.findings) && given < numrounds)
         saynote(place(file, times.lines.back()),

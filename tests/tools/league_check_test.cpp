@@ -202,6 +202,43 @@ TEST(LeagueCheck, NotesWhatTheTextModeAndThe16BitCutHide) {
 
 bool programaccepts(const std::string& dir);
 
+// The old files' messages count their lines from after the header lines:
+// for the fault the program will report, check says the line its message
+// names beside the line a person counts, and the two are the program's own.
+TEST(LeagueCheck, SaysWhichLineTheProgramsMessageWillName) {
+    if (!havesimulator()) GTEST_SKIP() << "pickwatch-sim is not built";
+    struct linecase {
+        const char* what;
+        const char* names;
+        const char* rounds;
+        const char* place;  // the line a person counts
+        const char* named;  // the line the program's message names
+    } const cases[] = {
+        {"a name too long", "90\n2\nOWLS\n\nABCDEFGHIJKLMNOP\n\n", "1\n1\n2\n", "NAMES.PKW:5:", "4"},
+        {"a comma in a name", "90\n2\nOWLS\n\nBAY, GULLS\n\n", "1\n1\n2\n", "NAMES.PKW:5:", "4"},
+        {"a team too large", "90\n2\nOWLS\n\nGULLS\n\n", "1\n1\n3\n", "ROUNDS.PKW:3:", "2"},
+        {"a team below 1 after a comment", "90\n2\nOWLS\n\nGULLS\n\n", "1\n* round 1\n1\n0\n", "ROUNDS.PKW:4:",
+         "3"},
+    };
+    for (const linecase& c : cases) {
+        std::string dir = league(c.names, c.rounds);
+        result check = pkwtool(dir, "league check");
+        std::string said = std::string("(Pickwatch's own message calls it line ") + c.named + ")\n";
+        size_t at = check.err.find(c.place);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << check.err;
+        EXPECT_EQ(check.err.substr(check.err.find('\n', at) + 1 - said.size(), said.size()), said)
+            << c.what << "\n" << check.err;
+        result program = simulate(dir, "--keys \"x esc x\" --idle 5");
+        EXPECT_TRUE(program.out.find(std::string("ine ") + c.named + " ") != std::string::npos ||
+                    program.out.find(std::string("ine ") + c.named + ".") != std::string::npos)
+            << c.what << ": the program says\n" << program.out;
+    }
+    // A line the program counts as check does gets no such words.
+    std::string dir = league("90\n1\nOWLS\n\n", "1\n1\n");
+    writefile(dir + "/TIMES.PKW", "90\n0\n");
+    EXPECT_EQ(pkwtool(dir, "league check").err.find("own message"), std::string::npos);
+}
+
 // A FIFO, a device or a folder named like a league file is no file the
 // program opens: check says so, as the program refuses it, and never opens it
 // (a FIFO without a writer would hold it for ever; timeout guards the test).
