@@ -83,10 +83,14 @@ struct run {
     std::string note;
 };
 
-std::unique_ptr<run> startin(place& p, const fs::path& folder, const draft::league& l = league()) {
+const std::vector<std::string> foxes = {"FOXES", "GULLS", "OWLS"};
+
+std::unique_ptr<run> startin(place& p, const fs::path& folder, const draft::league& l = league(),
+                             const std::vector<std::string>& teams = foxes) {
     fs::current_path(folder);
     auto r = std::make_unique<run>();
     r->how = journal::start(r->k, p.journalof(folder), p.state.string(), r->note);
+    r->k.teams = teams;
     if (r->how == journal::started::keeping) r->offered = journal::offer(r->k, l, r->note);
     return r;
 }
@@ -393,17 +397,28 @@ TEST(JournalStateFolder, TheFolderNoteIsNeverWrittenThroughALink) {
 // The league folder moved (a USB stick mounted elsewhere) or was renamed:
 // its draft is found by its league among the state folder's journals.
 TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
+    static const std::vector<int16_t> traded = {1, 2, 3, 1, 3, 2};  // round 2's first two picks swapped
+    static const std::vector<std::string> hawks = {"HAWKS", "WOLVES", "BEARS"};
     struct move {
         const char* name;
         std::function<void(place&, const fs::path& old)> make;  // after the old folder's draft
         std::optional<bool> answer;                              // Y, N, or none (ended at the offer)
         bool offered;
+        const std::vector<std::string>& teams = foxes;           // the league in the new folder
+        const std::vector<int16_t>& picks = order;
     } const cases[] = {
         {"moved, Y", nullptr, true, true},
         {"moved, N", nullptr, false, true},
         {"moved, no answer", nullptr, std::nullopt, true},
+        {"moved and traded since, Y", nullptr, true, true, foxes, traded},
         {"the old folder is still there (a copy)", [](place&, const fs::path& old) { fs::create_directory(old); },
          true, false},
+        {"another league of the same shape, the folder away (a USB stick not plugged in)", nullptr, true, false,
+         hawks},
+        {"another league of the same shape in another order", nullptr, true, false, hawks, traded},
+        {"a journal kept before its league was noted", [](place& p, const fs::path& old) {
+             fs::remove(journal::leaguenotepath(p.journalof(old)));
+         }, true, false},
         {"another league's draft", [](place& p, const fs::path& old) {
              fs::remove(p.journalof(old));
              fs::path gone = p.league("gone");
@@ -417,6 +432,7 @@ TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
              fs::create_directory(old);
              fs::current_path(old);
              journal::start(k, p.journalof(old), p.state.string(), note);
+             k.teams = foxes;
              journal::offer(k, league(), note);
              journal::choose(k, true);
              journal::write(k, at(6, 30, draft::phase::over, true), 9000, 9000);
@@ -431,12 +447,14 @@ TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
         leaveadraft(p, old);
         const std::string oldjournal = p.journalof(old), kept = bytesof(oldjournal);
         EXPECT_EQ(bytesof(journal::foldernote(oldjournal)), old.string());
+        EXPECT_EQ(bytesof(journal::leaguenotepath(oldjournal)),
+                  "pickwatch league 1\nteam FOXES\nteam GULLS\nteam OWLS\norder 1 2 3 1 2 3\n");
         fs::path now = p.root / "mounted";
         fs::rename(old, now);
         if (c.make) c.make(p, old);
         const auto before = p.names();
         const std::string untouched = bytesof(oldjournal);
-        auto r = startin(p, fs::canonical(now));
+        auto r = startin(p, fs::canonical(now), league(c.picks), c.teams);
         const std::string newjournal = p.journalof(fs::canonical(now));
         ASSERT_EQ(r->offered.has_value(), c.offered) << c.name;
         if (!c.offered) {
@@ -449,23 +467,94 @@ TEST(JournalStateFolder, AMovedLeagueFoldersDraftIsOfferedAndTaken) {
         EXPECT_EQ(r->offered->remaining, 17) << c.name;
         EXPECT_EQ(r->k.keptfor, old.string()) << c.name;
         EXPECT_EQ(r->k.keptat, 5000) << c.name;
-        keepmoments(*r, c.answer, c.answer ? std::vector{at(c.answer == true ? 4 : 0, c.answer == true ? 17 : 30)}
-                                           : std::vector<draft::moment>{});
+        EXPECT_EQ(r->k.keptteam, "GULLS") << c.name << ": the kept draft's own team at the pick";
+        EXPECT_EQ(r->k.orderchanged, &c.picks == &traded) << c.name;
+        const std::vector<draft::moment> afterwards = !c.answer ? std::vector<draft::moment>{}
+                                                     : *c.answer ? std::vector{at(4, 17)}
+                                                                 : std::vector{at(0, 30), at(1, 30)};
+        keepmoments(*r, c.answer, afterwards);
         const std::string newnote = journal::foldernote(newjournal);
         if (!c.answer) {
             EXPECT_EQ(p.names(), before) << c.name << ": nothing moves before the answer";
             continue;
         }
-        EXPECT_FALSE(fs::exists(oldjournal)) << c.name;
-        EXPECT_FALSE(fs::exists(journal::foldernote(oldjournal))) << c.name;
         EXPECT_EQ(bytesof(newnote), fs::canonical(now).string()) << c.name;
         if (*c.answer) {
-            EXPECT_EQ(bytesof(newjournal).substr(0, kept.size()), kept) << c.name << ": gone on with";
+            EXPECT_FALSE(fs::exists(oldjournal)) << c.name;
+            EXPECT_FALSE(fs::exists(journal::foldernote(oldjournal))) << c.name;
+            EXPECT_FALSE(fs::exists(journal::leaguenotepath(oldjournal))) << c.name;
+            journal::reading back = journal::readfile(newjournal, league(c.picks));
+            EXPECT_EQ(back.problem, journal::fault::none) << c.name << ": the header names the order now";
+            EXPECT_EQ(back.records, 4u) << c.name << ": every record kept, and the one after";
+            std::string records = bytesof(newjournal).substr(journal::headerbytes);
+            EXPECT_EQ(records.substr(0, kept.size() - journal::headerbytes), kept.substr(journal::headerbytes))
+                << c.name << ": gone on with";
             EXPECT_FALSE(fs::exists(newjournal + ".1")) << c.name;
         } else {
-            EXPECT_EQ(bytesof(newjournal + ".1"), kept) << c.name << ": set aside under the new name";
-            EXPECT_EQ(journal::readfile(newjournal, league()).records, 1u) << c.name;
+            EXPECT_EQ(bytesof(oldjournal), kept) << c.name << ": the moved folder's draft is left as it was";
+            EXPECT_EQ(bytesof(journal::foldernote(oldjournal)), old.string()) << c.name;
+            EXPECT_FALSE(fs::exists(newjournal + ".1")) << c.name;
+            EXPECT_EQ(journal::readfile(newjournal, league()).records, 2u) << c.name;
+            auto again = startin(p, fs::canonical(now));
+            ASSERT_TRUE(again->offered) << c.name;
+            EXPECT_EQ(again->k.keptfor, "") << c.name << ": this folder's own draft is offered, never the other";
+            journal::close(again->k);
         }
+    }
+}
+
+// A trade on draft night: ROUNDS.PKW changed, the teams the same. The draft
+// is offered at the same pick, the offer saying the order changed and whose
+// the pick is now; gone on with, the journal names the order now (the next
+// start is a plain resume). Other teams in the new order are another
+// league: the draft is set aside as before.
+TEST(JournalStateFolder, ATradeKeepsTheDraftOfTheSameTeams) {
+    static const std::vector<int16_t> traded = {1, 2, 3, 1, 3, 2};  // pick 5 is now OWLS's
+    struct tradecase {
+        const char* name;
+        std::vector<std::string> teams;  // the league's now
+        bool kept;
+    } const cases[] = {
+        {"the same teams", foxes, true},
+        {"a team renamed as well", {"FOXES", "GULLS", "HAWKS"}, false},
+    };
+    for (const tradecase& c : cases) {
+        place p;
+        fs::path folder = p.league("league");
+        leaveadraft(p, folder);
+        const std::string path = p.journalof(folder), kept = bytesof(path);
+        auto r = startin(p, folder, league(traded), c.teams);
+        ASSERT_EQ(r->offered.has_value(), c.kept) << c.name;
+        if (!c.kept) {
+            EXPECT_EQ(r->note, "the journal \"" + path + "\" was set aside as \"" + path +
+                                   ".1\": it belongs to another league (the teams, rounds or pick order differ); the "
+                                   "draft starts at round 1, pick 1")
+                << c.name;
+            journal::close(r->k);
+            EXPECT_EQ(bytesof(path + ".1"), kept) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r->offered->pickindex, 4) << c.name;
+        EXPECT_EQ(r->offered->remaining, 17) << c.name;
+        EXPECT_TRUE(r->k.orderchanged) << c.name;
+        journal::offered said{*r->offered, r->k.keptat, r->k.keptfor, r->k.keptteam, r->k.orderchanged};
+        EXPECT_EQ(journal::offermessage(said, 3, "OWLS", "TIME"),
+                  "a draft was kept at TIME: round 2, pick 2, GULLS, 0:17 left; the pick order has changed since, "
+                  "the pick is now OWLS's; Y resumes it at the same pick, N starts afresh at round 1, pick 1")
+            << c.name;
+        keepmoments(*r, true, {at(4, 17), at(4, 16)});
+        EXPECT_FALSE(fs::exists(path + ".1")) << c.name;
+        journal::reading back = journal::readfile(path, league(traded));
+        EXPECT_EQ(back.problem, journal::fault::none) << c.name;
+        EXPECT_EQ(back.records, 5u) << c.name;
+        EXPECT_EQ(bytesof(path).substr(journal::headerbytes, kept.size() - journal::headerbytes),
+                  kept.substr(journal::headerbytes))
+            << c.name << ": the picks made kept";
+        auto again = startin(p, folder, league(traded), c.teams);
+        ASSERT_TRUE(again->offered) << c.name;
+        EXPECT_FALSE(again->k.orderchanged) << c.name << ": the order is the journal's own now";
+        EXPECT_EQ(again->k.keptteam, "OWLS") << c.name;
+        journal::close(again->k);
     }
 }
 

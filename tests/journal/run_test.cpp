@@ -62,7 +62,7 @@ runresult runwith(const std::string& path, bool resume, const std::vector<draft:
                   bool statefolder = false) {
     runresult r;
     EXPECT_EQ(journal::startrun(path, statefolder, false), journal::started::keeping);
-    r.offered = journal::offerrun(league()).has_value();
+    r.offered = journal::offerrun(league(), {}).has_value();
     if (r.offered) journal::answerrun(resume);
     r.kept = journal::keptmoments();
     for (const draft::moment& m : moments) {
@@ -116,7 +116,7 @@ TEST(JournalRun, NoKeyIsLostToTheDiskAndEachMomentKeepsItsHandoverTime) {
     place p;
     const std::string path = (p.root / "j").string();
     ASSERT_EQ(journal::startrun(path, false, true), journal::started::keeping);
-    EXPECT_FALSE(journal::offerrun(league()));
+    EXPECT_FALSE(journal::offerrun(league(), {}));
     std::vector<draft::moment> handed;
     for (int n = 0; n < 60; n++) {
         int16_t pick = int16_t(n % 5);

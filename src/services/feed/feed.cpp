@@ -66,7 +66,9 @@ std::string teamwords(int16_t team) {
 }
 
 std::optional<draft::moment> draftresume(const draft::league& league) {
-    std::optional<journal::offered> kept = journal::offerrun(league);
+    std::vector<std::string> teams;
+    for (int16_t team = 1; team <= league.numteams; team++) teams.push_back(teamwords(team));
+    std::optional<journal::offered> kept = journal::offerrun(league, teams);
     if (!kept) return std::nullopt;
     std::string line = journal::offermessage(*kept, league.numteams, teamwords(league.pickorder[kept->at.pickindex]),
                                              host::timetext(kept->keptat));

@@ -63,6 +63,11 @@ std::string foldernote(const std::string& journalpath) {
     return std::string(path) + ".folder";
 }
 
+std::string leaguenotepath(const std::string& journalpath) {
+    std::string note = foldernote(journalpath);
+    return note.substr(0, note.size() - std::string_view(".folder").size()) + ".league";
+}
+
 std::string makefolder(const std::string& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -247,9 +252,13 @@ std::string offermessage(const offered& kept, int16_t numteams, const std::strin
     std::snprintf(clock, sizeof clock, "%d:%02d", int(at.remaining / 60), int(at.remaining % 60));
     std::string text = "a draft was kept at " + when;
     if (!kept.keptfor.empty()) text += " for the folder \"" + kept.keptfor + "\"";
-    return text + ": round " + std::to_string(at.pickindex / numteams + 1) + ", pick " +
-           std::to_string(at.pickindex % numteams + 1) + ", " + team + ", " + clock +
-           " left; Y resumes it, N starts afresh at round 1, pick 1";
+    const std::string& onclock = kept.keptteam.empty() ? team : kept.keptteam;
+    text += ": round " + std::to_string(at.pickindex / numteams + 1) + ", pick " +
+            std::to_string(at.pickindex % numteams + 1) + ", " + onclock + ", " + clock + " left";
+    if (kept.orderchanged)
+        text += "; the pick order has changed since" + (team == onclock ? std::string() : ", the pick is now " + team + "'s");
+    return text + "; Y resumes it" + (kept.orderchanged ? " at the same pick" : "") +
+           ", N starts afresh at round 1, pick 1";
 }
 
 std::string lockedmessage(const std::string& leaguefolder, const std::string& path) {

@@ -137,6 +137,13 @@ std::string filename(const std::string& leaguefolder);
 // Beside a journal in the state folder: the file that names the league
 // folder it is kept for (NAME.folder for NAME.journal).
 std::string foldernote(const std::string& journalpath);
+// Beside a journal in the state folder: the file that names its league
+// beyond the header's shape, its teams and its pick order (NAME.league).
+std::string leaguenotepath(const std::string& journalpath);
+struct leaguenote {
+    std::vector<std::string> teams;  // as the board shows them, team 1 first
+    std::vector<int16_t> order;
+};
 // Makes the folder and the folders above it; an empty text on success.
 std::string makefolder(const std::string& folder);
 // Whether path names one of the league's four files: by its name in any
@@ -213,7 +220,15 @@ struct keeper {
     int64_t keptat = 0;       // the offered journal's last record's time
     uint16_t keptversion = 0; // the offered journal's version
     uint16_t version = newestversion;  // the version the file is written in: its own, when gone on with
+    // The league beyond its shape, for the notes and the offer
+    std::vector<std::string> teams;   // this league's teams as the board shows them (set before the offer)
+    bool orderchanged = false;        // the offered draft was kept in another pick order (a trade since)
+    std::vector<int16_t> keptorder;   // that order, which the journal is read against until renewed
+    std::string keptteam;             // the team on the clock at the offered pick, as the kept draft named it
 };
+// The league the offered journal is read against: this one, in the kept
+// draft's pick order when that has changed.
+draft::league keptleague(const keeper& k);
 
 // How a start-up went.
 enum class started {
@@ -227,8 +242,12 @@ started start(keeper& k, const std::string& path, const std::string& statefolder
 
 // Reads the journal for the offer. A journal that cannot be used is set
 // aside (renamed) and note tells so, for one line on stderr. An empty one in
-// the state folder gives way to the newest journal of the same league kept
-// for a folder that is gone (a league folder moved or renamed).
+// the state folder gives way to the newest journal of the same league (its
+// shape and its teams, k.teams) kept for a folder that is gone (a league
+// folder moved or renamed). In the state folder a journal kept in another
+// pick order of the same teams, team count and rounds (a trade since) is
+// offered too, to resume at the same pick; gone on with, it is renewed under
+// a header of the order now.
 std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::string& note);
 void choose(keeper& k, bool resume);
 bool keeps(const keeper& k, const draft::moment& moment);
@@ -263,8 +282,12 @@ struct offered {
     draft::moment at;
     int64_t keptat = 0;
     std::string keptfor;
+    std::string keptteam;       // the team on the clock as the kept draft names it; empty: not known
+    bool orderchanged = false;  // the pick order has changed since (a trade): resumed at the same pick
 };
-std::optional<offered> offerrun(const draft::league& league);
+// teams: the league's teams as the board shows them, which a moved league
+// folder's journal must name to be offered.
+std::optional<offered> offerrun(const draft::league& league, const std::vector<std::string>& teams);
 void answerrun(bool resume);
 // After a resume (answerrun(true)): the moments the kept journal holds,
 // read again from the file; empty when none was resumed or on any fault.
@@ -277,8 +300,9 @@ void post(std::deque<draft::stamped>& waiting, const draft::stamped& next);
 void finishrun();  // the last moment written, waiting at most two seconds
 
 // The offer in words, for its console line: the round, the pick in it, the
-// team, the seconds left, when it was kept (the back end's words for the
-// time) and for which folder, when another.
+// team (as the kept draft names it; team is the one the order gives it
+// now), the seconds left, when it was kept (the back end's words for the
+// time), for which folder, when another, and whether the order changed.
 std::string offermessage(const offered& kept, int16_t numteams, const std::string& team, const std::string& when);
 
 }  // namespace journal

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "journal/journal.h"
@@ -123,21 +124,136 @@ static std::string renew(keeper& k, std::span<const uint8_t> bytes, bool keepold
     return "";
 }
 
-// ---------------------------------------------------------------- a moved league folder
+// ---------------------------------------------------------------- the notes beside a state folder's journal
 
-static std::string readnote(const std::string& path) {
+// A note's whole text, or "" when there is none or it is larger than limit.
+static std::string readnote(const std::string& path, size_t limit = 4095) {
     int fd = os::openfile(path.c_str(), false, false);
     if (fd < 0) return "";
-    char text[4096];
-    auto got = ::read(fd, text, sizeof text);
+    std::string text;
+    char piece[4096];
+    ssize_t got;
+    while (text.size() <= limit && (got = ::read(fd, piece, sizeof piece)) > 0) text.append(piece, size_t(got));
     ::close(fd);
-    if (got <= 0 || size_t(got) == sizeof text) return "";
-    return std::string(text, size_t(got));
+    return text.size() > limit ? "" : text;
 }
 
-// The state folder's journals name the folder each was kept for. The newest
-// one of this league whose folder is gone (and which no other program
-// holds) is offered in place of an empty journal.
+// The text into a fresh file that then takes the note's name, so that no
+// other name of the old note (a symbolic or a hard link put there) is ever
+// written through, and a crash leaves the old note or the new.
+static void writenote(const std::string& path, const std::string& text) {
+    const std::string fresh = path + ".new";
+    int fd = os::openfile(fresh.c_str(), true, true, true);
+    if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0) fd = os::openfile(fresh.c_str(), true, true, true);
+    if (fd < 0) return;
+    writer note{fd, true};
+    bool written = append(note, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, false).empty();
+    int none = -1;
+    ::close(fd);
+    if (!written || os::replaceheld(fresh.c_str(), path.c_str(), none) != 0) ::unlink(fresh.c_str());
+}
+
+// The league a journal is kept for, beyond its header's shape: its teams as
+// the board shows them and its pick order, a line each.
+//   pickwatch league 1
+//   team FOXES
+//   order 1 2 3 3 2 1
+static constexpr std::string_view leaguenotehead = "pickwatch league 1\n";
+static constexpr size_t leaguenotelimit = size_t(4) << 20;
+
+static std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order) {
+    std::string text(leaguenotehead);
+    for (const std::string& team : teams) {
+        std::string line = team;
+        for (char& ch : line)
+            if (ch == '\n' || ch == '\r') ch = ' ';
+        text += "team " + line + "\n";
+    }
+    text += "order";
+    for (int16_t team : order) text += " " + std::to_string(team);
+    return text + "\n";
+}
+
+static std::optional<leaguenote> readleaguenote(const std::string& journalpath) {
+    std::string text = readnote(leaguenotepath(journalpath), leaguenotelimit);
+    if (!text.starts_with(leaguenotehead)) return std::nullopt;
+    leaguenote note;
+    size_t at = leaguenotehead.size();
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) return std::nullopt;  // cut short
+        std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        if (line.starts_with("team ")) {
+            note.teams.emplace_back(line.substr(5));
+        } else if (line.starts_with("order")) {
+            line.remove_prefix(5);
+            while (!line.empty()) {
+                if (line.front() != ' ') return std::nullopt;
+                line.remove_prefix(1);
+                int team = 0;
+                size_t digits = 0;
+                while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9')
+                    team = team * 10 + (line[digits++] - '0');
+                if (digits == 0 || team > 32767) return std::nullopt;
+                note.order.push_back(int16_t(team));
+                line.remove_prefix(digits);
+            }
+            return at == text.size() ? std::optional(note) : std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;  // no order
+}
+
+// A journal the header calls another league's, whose note names this
+// league's teams (when known) with the same shape and another pick order:
+// this league's draft from before a trade, read against the order it was
+// kept in. The team on the clock at the pick, in the kept draft's own names.
+static bool readtraded(int fd, const draft::league& league, const std::vector<std::string>& teams,
+                       const std::optional<leaguenote>& note, reading& found) {
+    if (!note || note->teams != teams || note->order.size() != league.pickorder.size() ||
+        std::equal(note->order.begin(), note->order.end(), league.pickorder.begin()))
+        return false;
+    draft::league kept = league;
+    kept.pickorder = note->order;
+    reading again = readopen(fd, kept);
+    if (again.problem != fault::none) return false;
+    found = again;
+    return true;
+}
+
+static std::string keptteam(const std::optional<leaguenote>& note, const std::optional<draft::moment>& at) {
+    if (!note || !at || at->pickindex < 0 || size_t(at->pickindex) >= note->order.size()) return "";
+    int16_t team = note->order[size_t(at->pickindex)];
+    return team >= 1 && size_t(team) <= note->teams.size() ? note->teams[size_t(team - 1)] : "";
+}
+
+// The kept draft's league note taken for the offer: its order (when it
+// differs, the draft is read against it until the journal is renewed).
+static void takenote(keeper& k, const std::optional<leaguenote>& note, bool traded,
+                     const std::optional<draft::moment>& at) {
+    k.orderchanged = traded;
+    k.keptorder = traded ? note->order : std::vector<int16_t>{};
+    k.keptteam = keptteam(note, at);
+}
+
+draft::league keptleague(const keeper& k) {
+    draft::league kept = k.league;
+    if (k.orderchanged) kept.pickorder = k.keptorder;
+    return kept;
+}
+
+// ---------------------------------------------------------------- a moved league folder
+
+// The state folder's journals name the folder each was kept for and its
+// league. The newest one of this league (its shape and its teams, the order
+// may have changed by a trade) whose folder is gone (and which no other
+// program holds) is offered in place of an empty journal. A journal whose
+// teams are not known (kept before the league note was written) is never
+// offered to another folder: its folder may only be away (a USB stick not
+// plugged in), and another league of the same shape must not take it.
 static std::optional<draft::moment> offermoved(keeper& k, const draft::league& league) {
     namespace fs = std::filesystem;
     std::optional<draft::moment> best;
@@ -151,10 +267,13 @@ static std::optional<draft::moment> offermoved(keeper& k, const draft::league& l
             continue;
         std::string folder = readnote(foldernote(name.string()));
         if (folder.empty() || fs::exists(folder, unknown)) continue;  // the folder is where it was
+        std::optional<leaguenote> note = readleaguenote(name.string());
+        if (!note || note->teams != k.teams) continue;  // another league's, or not known to be this one's
         writer candidate;
         std::string failed, readonly;
         if (hold(candidate, name.string(), false, failed, readonly) != holding::held) continue;
         reading found = readopen(candidate.fd, league);
+        bool traded = found.problem == fault::otherleague && readtraded(candidate.fd, league, k.teams, note, found);
         if (found.problem != fault::none || !found.resume || (best && found.lastat <= k.keptat)) {
             closewriter(candidate);
             continue;
@@ -167,49 +286,59 @@ static std::optional<draft::moment> offermoved(keeper& k, const draft::league& l
         k.keptversion = found.version;
         k.keepbytes = found.keepbytes;
         best = found.resume;
+        takenote(k, note, traded, best);
     }
     return best;
 }
 
 // Answered: Y gives the moved folder's journal this folder's name, to go
-// on with; N sets it aside under this folder's name, as this folder's own
-// would be.
+// on with; N leaves it as it is, its folder's still (the folder may come
+// back: a USB stick plugged in again), this folder's own draft starting
+// afresh.
 static std::string takemoved(keeper& k) {
-    if (k.goon) {
-        if (os::replaceheld(k.movedfrom.c_str(), k.path.c_str(), k.out.fd) != 0)
-            return std::string(std::strerror(errno)) + " (the moved folder's journal could not take its name)";
-        closewriter(k.out);
-        k.out = k.moved;
-        k.moved = {};
-        k.size = filesize(k.out.fd);
-    } else {
-        std::string error;
-        if (setaside(k.movedfrom, k.path, false, error).empty())
-            return error + " (the moved folder's journal could not be set aside)";
+    if (!k.goon) {
         closewriter(k.moved);
+        k.movedfrom.clear();
+        return "";
     }
+    if (os::replaceheld(k.movedfrom.c_str(), k.path.c_str(), k.out.fd) != 0)
+        return std::string(std::strerror(errno)) + " (the moved folder's journal could not take its name)";
+    closewriter(k.out);
+    k.out = k.moved;
+    k.moved = {};
+    k.size = filesize(k.out.fd);
     ::unlink(foldernote(k.movedfrom).c_str());
+    ::unlink(leaguenotepath(k.movedfrom).c_str());
     k.movedfrom.clear();
     if (k.durable) os::syncfolder(k.path);
     return "";
 }
 
-// The league folder a state folder's journal is kept for, beside it. The
-// note is written into a fresh file that then takes its name, so that no
-// other name of the old note (a symbolic or a hard link put there) is ever
-// written through.
-static void notefolder(const keeper& k) {
+// Beside a state folder's journal: the league folder it is kept for, and
+// its league (teams and pick order).
+static void writenotes(const keeper& k) {
     if (k.statefolder.empty()) return;
-    const std::string path = foldernote(k.path), fresh = path + ".new";
-    int fd = os::openfile(fresh.c_str(), true, true, true);
-    if (fd < 0 && errno == EEXIST && ::unlink(fresh.c_str()) == 0) fd = os::openfile(fresh.c_str(), true, true, true);
-    if (fd < 0) return;
-    writer note{fd, true};
-    bool written = append(note, {reinterpret_cast<const uint8_t*>(k.leaguefolder.data()), k.leaguefolder.size()},
-                          false).empty();
-    int none = -1;
-    ::close(fd);
-    if (!written || os::replaceheld(fresh.c_str(), path.c_str(), none) != 0) ::unlink(fresh.c_str());
+    writenote(foldernote(k.path), k.leaguefolder);
+    writenote(leaguenotepath(k.path), leaguenotetext(k.teams, k.league.pickorder));
+}
+
+// A draft gone on with after a trade: its journal renewed under a header
+// that names the pick order now, every record kept.
+static std::string renewtraded(keeper& k) {
+    std::vector<uint8_t> bytes(size_t(k.keepbytes));
+    header h = makeheader(k.league, k.version);
+    std::copy(h.begin(), h.end(), bytes.begin());
+    size_t done = headerbytes;
+    if (lseek(k.out.fd, off_t(done), SEEK_SET) < 0) return std::strerror(errno);
+    while (done < bytes.size()) {
+        auto got = ::read(k.out.fd, bytes.data() + done, unsigned(std::min<size_t>(bytes.size() - done, 1 << 20)));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got < 0 ? std::strerror(errno) : "the journal is shorter than it was";
+        done += size_t(got);
+    }
+    std::string unused, error = renew(k, bytes, false, unused);
+    if (error.empty()) k.orderchanged = false;
+    return error;
 }
 
 // ---------------------------------------------------------------- the offer
@@ -228,6 +357,8 @@ std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::
     k.settled = true;
     if (k.path.empty() || k.out.fd < 0) return std::nullopt;  // none, or a device or pipe
     reading found = readopen(k.out.fd, league);
+    std::optional<leaguenote> kept = k.statefolder.empty() ? std::nullopt : readleaguenote(k.path);
+    bool traded = found.problem == fault::otherleague && readtraded(k.out.fd, league, k.teams, kept, found);
     if (found.problem != fault::none) {
         std::string newname, error = renew(k, {}, true, newname);
         if (!error.empty()) {
@@ -242,8 +373,12 @@ std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::
     k.keptversion = found.version;
     k.replace = holdsadraft(found, league);
     std::optional<draft::moment> at = found.resume;
-    if (at) k.keptat = found.lastat;
-    else if (!k.replace && !k.statefolder.empty()) at = offermoved(k, league);
+    if (at) {
+        k.keptat = found.lastat;
+        takenote(k, kept, traded, at);
+    } else if (!k.replace && !k.statefolder.empty()) {
+        at = offermoved(k, league);
+    }
     if (at) k.settled = false;  // until the operator answers
     return at;
 }
@@ -274,8 +409,9 @@ static std::string begin(keeper& k) {
         std::string error = takemoved(k);
         if (!error.empty()) return error;
     }
-    notefolder(k);
+    writenotes(k);
     if (k.goon) {
+        if (k.orderchanged) return renewtraded(k);
         if (ftruncate(k.out.fd, off_t(k.keepbytes)) != 0 || lseek(k.out.fd, off_t(k.keepbytes), SEEK_SET) < 0)
             return std::strerror(errno);
         k.size = k.keepbytes;

@@ -125,14 +125,15 @@ started startrun(const std::string& given, bool statefolder, bool writesdurably)
     return how;
 }
 
-std::optional<offered> offerrun(const draft::league& league) {
+std::optional<offered> offerrun(const draft::league& league, const std::vector<std::string>& teams) {
     std::string note;
+    kept.teams = teams;
     std::optional<draft::moment> at = offer(kept, league, note);
     say(note);
     accepting = kept.settled && !kept.off && !kept.path.empty();
     if (!at) return std::nullopt;
     tracemoment("resume offered", *at);
-    return offered{*at, kept.keptat, kept.keptfor};
+    return offered{*at, kept.keptat, kept.keptfor, kept.keptteam, kept.orderchanged};
 }
 
 // The journal offered, read again from the file held: the moved league
@@ -140,7 +141,7 @@ std::optional<offered> offerrun(const draft::league& league) {
 static std::vector<draft::stamped> readkept(const keeper& k) {
     int fd = k.movedfrom.empty() ? k.out.fd : k.moved.fd;
     std::vector<draft::stamped> moments;
-    if (fd < 0 || readopen(fd, k.league, &moments).problem != fault::none) return {};
+    if (fd < 0 || readopen(fd, keptleague(k), &moments).problem != fault::none) return {};
     return moments;
 }
 
