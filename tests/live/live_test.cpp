@@ -961,15 +961,16 @@ TEST_F(LiveView, AHostItCannotReadIs400) {
         const char* what;
         std::string head;
         int status;
+        bool ours = false;  // the view's refusal, not the parser's
     } const rows[] = {
         {"no Host in HTTP/1.1", "GET /state.json HTTP/1.1\r\n", 400},
-        {"two Hosts", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: 127.0.0.1\r\n", 400},
-        {"two Hosts, the second elsewhere", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nhost: evil.example\r\n", 400},
+        {"two Hosts", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: 127.0.0.1\r\n", 400, true},
+        {"two Hosts, the second elsewhere", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\nhost: evil.example\r\n", 400, true},
         {"a folded Host", "GET /state.json HTTP/1.1\r\nHost:\r\n 127.0.0.1\r\n", 400},
         {"a folded Host's second line", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n\tevil.example\r\n", 400},
         {"a space before the colon", "GET /state.json HTTP/1.1\r\nHost : 127.0.0.1\r\n", 400},
         {"a tab before the colon", "GET /state.json HTTP/1.1\r\nHost\t: 127.0.0.1\r\n", 400},
-        {"a space inside", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1 evil.example\r\n", 400},
+        {"a space inside", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1 evil.example\r\n", 400, true},
         {"no Host in HTTP/1.0", "GET /state.json HTTP/1.0\r\n", 200},
         {"one Host in HTTP/1.0", "GET /state.json HTTP/1.0\r\nHost: 127.0.0.1\r\n", 200},
         {"one Host", "GET /state.json HTTP/1.1\r\nHost: 127.0.0.1\r\n", 200},
@@ -985,7 +986,9 @@ TEST_F(LiveView, AHostItCannotReadIs400) {
             std::string response = client::readall(sock, path == std::string("/events") ? 12 : 4 << 20);
             close(sock);
             EXPECT_EQ(statusof(response), r.status) << r.what << " " << path;
-            if (r.status == 400 && path == std::string("/state.json")) {
+            // The server's own parser refuses the forms it cannot take apart in
+            // its own words; the view names the others.
+            if (r.status == 400 && path == std::string("/state.json") && r.ours) {
                 EXPECT_EQ(bodyof(response), "The request's Host cannot be read: send one Host header, on one line.\n")
                     << r.what;
             }
