@@ -41,7 +41,8 @@ endif()
 # ---------------------------------------------------------------- what is installed
 
 # The programs install themselves (bin); here is what a desktop adds.
-# The desktop entry runs the sample league where it is installed.
+# The desktop entry runs the sample league where it is installed, or the
+# league folder dropped on it.
 set(PICKWATCH_DATADIR ${CMAKE_INSTALL_FULL_DATADIR}/pickwatch)
 configure_file(${packaging}/pickwatch.desktop.in ${CMAKE_BINARY_DIR}/packaging/pickwatch.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/pickwatch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -4,6 +4,8 @@
 #    (exit code 2, one line on stderr) before anything starts;
 #  - a fault in the league's files: the program's message on stdout, exit
 #    code 1, and on stderr the folder it looked in and what to do;
+#  - pickwatch FOLDER reads the league in FOLDER (a file a setting names
+#    still names the same file); an option or a second folder is refused;
 #  - a PICKWATCH_ name it does not know: one warning line naming the nearest
 #    setting, also when another setting is refused;
 #  - started without a terminal, a start-up fault is also shown in a message
@@ -54,7 +56,7 @@ for asked in --help -h; do
     (cd "$root/empty" && PICKWATCH_TRACE="$root/trace.log" "$pickwatch" "$asked" >"$work/out.txt" 2>"$work/err.txt")
     code=$?
     [ $code -eq 0 ] || fail "$asked: exit code $code"
-    head -n 1 "$work/out.txt" | grep -qx "usage: pickwatch \[--help | --version\]" || fail "$asked: no usage line"
+    head -n 1 "$work/out.txt" | grep -qx "usage: pickwatch \[FOLDER | --help | --version\]" || fail "$asked: no usage line"
     for setting in WINDOWED ASPECT SCALE DISPLAY VOLUME MARGIN TRACE LIVE JOURNAL MESSAGEBOX; do
         grep -q "^  PICKWATCH_$setting " "$work/out.txt" || fail "$asked says nothing of PICKWATCH_$setting"
     done
@@ -78,14 +80,25 @@ while read -r setting; do
 done <"$work/settings.txt"
 echo "the man page and both READMEs name every setting: $(tr '\n' ' ' <"$work/settings.txt")"
 
-for argument in -w --windowed NAMES.PKW "--help=1"; do
-    arguments=("$argument")
+# arguments (by commas)   the one refused   what is said of it
+while read -r given refused says <&3; do
+    IFS=, read -ra arguments <<<"$given"
     run "$root/empty" PICKWATCH_MESSAGEBOX=0 PICKWATCH_TRACE="$root/trace.log"
-    [ $code -eq 2 ] || fail "$argument: exit code $code, expected 2"
-    expectstderr "pickwatch: \"$argument\" is not an argument pickwatch takes: start it in your league's folder, with no arguments (pickwatch --help explains it)"
-    [ -s "$work/out.txt" ] && fail "$argument: the program started"
-    [ -e "$root/trace.log" ] && fail "$argument: the program started"
-done
+    [ $code -eq 2 ] || fail "$given: exit code $code, expected 2"
+    case $says in
+        option) expectstderr "pickwatch: \"$refused\" is not an argument pickwatch takes: give it your league's folder, or start it there with no arguments (pickwatch --help explains it)" ;;
+        nofolder) expectstderr "pickwatch: \"$refused\" is not a folder: give pickwatch your league's folder, the one that holds NAMES.PKW" ;;
+    esac
+    [ -s "$work/out.txt" ] && fail "$given: the program started"
+    [ -e "$root/trace.log" ] && fail "$given: the program started"
+done 3<<'CASES'
+-w                  -w           option
+--windowed          --windowed   option
+--help=1            --help=1     option
+.,-w                -w           option
+.,..                ..           option
+NAMES.PKW           NAMES.PKW    nofolder
+CASES
 arguments=()
 echo "another argument: $(cat "$work/err.txt")"
 
@@ -118,6 +131,16 @@ no-lights      remove     LIGHTS.PIC   pictures
 timer-600      timer600   NAMES.PKW    check
 lednums-cut    cut        LEDNUMS.PIC  check
 CASES
+
+# The league's folder named on the command line: its files are read there,
+# and the advice says it was given.
+rm -rf "$league" && mkdir -p "$league" && "$fixture" "$league" 45 3 2 && rm "$league/ROUNDS.PKW" || fail "no fixture"
+arguments=("$league")
+run "$root/empty" PICKWATCH_MESSAGEBOX=0
+arguments=()
+[ $code -eq 1 ] || fail "a folder given: exit code $code, expected 1"
+expectstderr "pickwatch: no ROUNDS.PKW in \"$(cd "$league" && pwd -P)\" (the folder Pickwatch was given): make a league with \`pkwtool league new DIR\`, or start Pickwatch in your league's folder"
+echo "a folder given: $(cat "$work/err.txt")"
 
 # Names it does not know: one line each, before the fault's own.
 run "$root/empty" PICKWATCH_MESSAGEBOX=0 PICKWATCH_WINDOW=1
@@ -181,10 +204,12 @@ echo "a refused setting: the box with PICKWATCH_MESSAGEBOX=1, none with 0"
 
 # ---------------------------------------------------------------- the live view's lines
 
+# The league is named on the command line, and a trace file named from the
+# folder the program started in is written there, not in the league's.
 rm -rf "$league" && mkdir -p "$league" && "$fixture" "$league" 45 3 2 || fail "no fixture"
 rm -f "$root/trace.log"
-(cd "$league" && exec env PICKWATCH_LIVE=localhost:0 PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
-    PICKWATCH_TRACE="$root/trace.log" "$pickwatch" >"$work/both.txt" 2>&1) &
+(cd "$root" && exec env PICKWATCH_LIVE=localhost:0 PICKWATCH_WINDOWED=1 SDL_AUDIODRIVER=dummy \
+    PICKWATCH_TRACE=trace.log "$pickwatch" league >"$work/both.txt" 2>&1) &
 pid=$!
 viewline() { grep -q "^  http://127\.0\.0\.1:[0-9]*/$" "$work/both.txt"; }
 waitfor "the view's address" viewline
@@ -198,4 +223,5 @@ grep -qx "Loading\.\.\.Please Wait\.*" <(sed -n 1p "$work/lines.txt") &&
     grep -qx "  http://127\.0\.0\.1:[0-9]*/" <(sed -n 3p "$work/lines.txt") ||
     fail "the view's lines stand so: $(cat -A "$work/both.txt" | head -n 6)"
 grep -q "Thank you for using Pickwatch." "$work/both.txt" || fail "no farewell"
+[ -s "$root/trace.log" ] && [ ! -e "$league/trace.log" ] || fail "the trace is not where it was named from"
 echo "the live view on localhost: its lines on lines of their own, for this machine"

@@ -1,19 +1,23 @@
-// The command line: pickwatch reads its league from the folder it starts in
-// and takes no arguments but those that ask about it.
+// The command line: pickwatch reads its league from the folder it is given,
+// or the one it starts in, and takes no other arguments but those that ask
+// about it.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/sdl/backend.h"
 
 namespace sdlback {
 
 static constexpr const char* helpintro =
-    "usage: pickwatch [--help | --version]\n"
+    "usage: pickwatch [FOLDER | --help | --version]\n"
     "\n"
-    "Pickwatch is a full-screen pick clock for a league's live draft. Start it in\n"
-    "the league's folder: it reads NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC and LEDNUMS.PIC\n"
-    "there (pkwtool league new DIR makes them; pkwtool league check checks them).\n"
+    "Pickwatch is a full-screen pick clock for a league's live draft. It reads\n"
+    "NAMES.PKW, ROUNDS.PKW, LIGHTS.PIC and LEDNUMS.PIC from the league's FOLDER, or\n"
+    "from the folder it starts in (pkwtool league new DIR makes them; pkwtool\n"
+    "league check checks them).\n"
     "It keeps a journal of the draft outside that folder: a draft that did not\n"
     "finish is offered at the next start (Y resumes it, N starts afresh).\n"
     "\n"
@@ -58,15 +62,44 @@ static std::string shown(const char* argument) {
     return text;
 }
 
-std::string readarguments(int argc, char** argv) {
+bool foldergiven = false;
+
+std::string readarguments(int argc, char** argv, std::string& folder) {
+    folder.clear();
     for (int i = 1; i < argc; i++) {
         std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") showhelp();
         if (argument == "--version") showversion();
-        return "pickwatch: \"" + shown(argv[i]) +
-               "\" is not an argument pickwatch takes: start it in your league's folder, with no arguments "
-               "(pickwatch --help explains it)";
+        if (argument.starts_with('-') || !folder.empty())
+            return "pickwatch: \"" + shown(argv[i]) +
+                   "\" is not an argument pickwatch takes: give it your league's folder, or start it there with "
+                   "no arguments (pickwatch --help explains it)";
+        folder = argument;
     }
+    return "";
+}
+
+// A file name the settings give, whole, so that it names the same file from
+// the league's folder; empty stays empty.
+static std::string whole(const std::string& name) {
+    if (name.empty()) return name;
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(name, error);
+    return error ? name : full.string();
+}
+
+std::string enterfolder(const std::string& folder, sdlsettings::settings& chosen) {
+    if (folder.empty()) return "";
+    chosen.trace = whole(chosen.trace);
+    chosen.journalfile = whole(chosen.journalfile);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return "pickwatch: \"" + shown(folder.c_str()) + "\" is not a folder: give pickwatch your league's folder, "
+               "the one that holds NAMES.PKW";
+    std::filesystem::current_path(folder, error);
+    if (error)
+        return "pickwatch: cannot open the folder \"" + shown(folder.c_str()) + "\" (" + error.message() + ")";
+    foldergiven = true;
     return "";
 }
 

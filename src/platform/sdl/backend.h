@@ -105,10 +105,18 @@ void consolelineended();
 
 // ---------------------------------------------------------------- start-up (arguments.cpp, startupfaults.cpp)
 
-// --help and --version print and end the program; any other argument is
-// not allowed: the line that refuses it is returned (empty for none), to be
-// said once the settings say how.
-std::string readarguments(int argc, char** argv);
+// --help and --version print and end the program; one other argument is the
+// league's folder (folder; empty for the current one); any option or a
+// second folder is not allowed: the line that refuses it is returned (empty
+// for none), to be said once the settings say how.
+std::string readarguments(int argc, char** argv, std::string& folder);
+// Goes into the league's folder named on the command line, the settings'
+// file names made whole first so that they still name what they named; the
+// line that refuses a folder that is none (empty when it was entered).
+std::string enterfolder(const std::string& folder, sdlsettings::settings& chosen);
+// Whether the league's folder was named on the command line, for the words
+// that say where the files were looked for.
+extern bool foldergiven;
 // Ends the program before it starts, with exit code 2: the line on stderr,
 // and in a message box as chosen (settings not yet read count as unset).
 [[noreturn]] void refusestart(const std::string& line, const sdlsettings::settings& chosen);

@@ -140,7 +140,8 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
 int main(int argc, char** argv) {
     using namespace sdlback;
     startclock();
-    std::string refusedargument = readarguments(argc, argv);
+    std::string folder;
+    std::string refusedargument = readarguments(argc, argv, folder);
     // A misspelt name is said before a refused value, so that the refusal of
     // one setting does not hide the typo in another.
     for (const std::string& warning : sdlsettings::unknownsettings(sdlos::environmentnames()))
@@ -148,6 +149,8 @@ int main(int argc, char** argv) {
     config = sdlsettings::readsettings([](const char* name) -> const char* { return std::getenv(name); },
                                        refusestart);
     if (!refusedargument.empty()) refusestart(refusedargument, config);
+    if (std::string refusedfolder = enterfolder(folder, config); !refusedfolder.empty())
+        refusestart(refusedfolder, config);
     sdldesktop::beforestart();
     opentrace(config.trace);
     // A league another Pickwatch runs, or a journal file that may not be

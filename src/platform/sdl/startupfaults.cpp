@@ -109,12 +109,13 @@ static bool ispicture(const char* file) {
 static std::string advice(const pc::startupfault& fault) {
     if (fault.kind == pc::faultkind::nographics || !fault.file) return "";
     std::string where = std::string(fault.file) + " in \"" + startfolder() + "\"";
+    const char* which = foldergiven ? " (the folder Pickwatch was given)" : " (the folder Pickwatch was started in)";
     if (fault.kind == pc::faultkind::badfile)
         return where + " is refused: `pkwtool league check` there lists every problem in the league's files";
     if (ispicture(fault.file))
-        return "no " + where + " (the folder Pickwatch was started in): `pkwtool pictures make .` there writes "
+        return "no " + where + which + ": `pkwtool pictures make .` there writes "
                "Pickwatch's own pictures, or start Pickwatch in your league's folder";
-    return "no " + where + " (the folder Pickwatch was started in): make a league with `pkwtool league new DIR`, "
+    return "no " + where + which + ": make a league with `pkwtool league new DIR`, "
            "or start Pickwatch in your league's folder";
 }
 
