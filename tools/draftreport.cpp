@@ -12,6 +12,7 @@
 #include "formats/csv.h"
 #include "formats/files.h"
 #include "formats/league.h"
+#include "formats/players.h"
 #include "formats/source.h"
 #include "tools/pkwtool.h"
 
@@ -172,6 +173,30 @@ std::string picktable(const draft::night& n, const reportleague& league) {
     return text;
 }
 
+// The picks as they finally stand, with their players.
+std::string booktable(const std::vector<pickrow>& rows) {
+    std::string text = "Overall  Round  Pick  " + padded("Team", 28) + "  " + padded("Player", 30) + "  " + padded("Pos", 6) +
+                       " On clock\n";
+    for (const pickrow& row : rows) {
+        std::string player = row.player.name.empty() ? "-" : row.player.name;
+        text += line("%7d  %5d  %4d  ", row.overall, row.round, row.pick) + padded(row.teamname, 28) + "  " +
+                padded(player, 30) + "  " + padded(row.player.position, 6) + line("%9s", duration(row.clockms).c_str()) +
+                (row.corrected ? "  (corrected)" : "") + "\n";
+    }
+    return text + "\n";
+}
+
+std::string pickscsv(const std::vector<pickrow>& rows) {
+    std::string text = formats::csvrow(
+        {"overall", "round", "pick", "team", "team_name", "player", "position", "pro_team", "clock_seconds", "corrected"});
+    for (const pickrow& row : rows)
+        text += formats::csvrow({std::to_string(row.overall), std::to_string(row.round), std::to_string(row.pick),
+                                 std::to_string(row.team), row.teamname, row.player.name, row.player.position,
+                                 row.player.team, std::to_string(draft::wholeseconds(row.clockms)),
+                                 row.corrected ? "yes" : "no"});
+    return text;
+}
+
 // What a version 1 journal cannot tell, and the runs a version 2 one marks.
 std::string recordnote(const draft::night& n, uint16_t version) {
     if (version < journal::version2)
@@ -247,7 +272,8 @@ std::vector<int32_t> readroundtimes(const std::string& dir, int32_t numrounds) {
     return seconds;
 }
 
-// The league files as the program reads them, or the end with why not.
+}  // namespace
+
 reportleague readleague(const std::string& dir) {
     std::FILE* file = openleaguefile(dir, formats::filename::names);
     formats::namesfile names = formats::readnames(formats::fromstdio(file), formats::reading::firstfault);
@@ -267,6 +293,8 @@ reportleague readleague(const std::string& dir) {
     return league;
 }
 
+namespace {
+
 // The league folder's own journal in the state folder, as pickwatch names it.
 std::string leaguejournal(const std::string& dir) {
     std::string folder = journal::statefolder([](const char* name) -> const char* { return std::getenv(name); });
@@ -279,31 +307,105 @@ std::string leaguejournal(const std::string& dir) {
 
 }  // namespace
 
-std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem) {
-    draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, league.roundseconds};
-    std::vector<draft::stamped> moments;
-    journal::reading found = journal::readmoments(bytes, shape, &moments);
-    problem.clear();
-    if (found.problem != journal::fault::none && moments.empty()) {
-        problem = journal::reason(found);
-        return "";
+std::vector<uint8_t> readjournal(const std::string& dir, std::string path) {
+    if (path.empty()) path = leaguejournal(dir);
+    if (journal::kindof(path) == journal::filekind::missing)
+        fail(path + ": no journal: pickwatch has kept no draft there (name one with --journal FILE)");
+    std::vector<uint8_t> bytes;
+    std::string problem = readinput(path, bytes, journal::largestjournal);
+    if (!problem.empty()) fail(problem);
+    return bytes;
+}
+
+// ---------------------------------------------------------------- the picks as they stand
+
+std::vector<pickrow> finalpicks(const draft::night& n, std::span<const draft::bookentry> recordings,
+                                const reportleague& league) {
+    const int32_t picks = int32_t(league.pickorder.size());
+    std::vector<draft::bookentry> book = draft::standing(recordings, picks);
+    std::vector<int64_t> clockms(size_t(picks), 0);
+    std::vector<bool> made(size_t(picks), false);
+    for (const draft::visit& v : n.visits) {
+        if (v.pick < 0 || v.pick >= picks) continue;
+        clockms[size_t(v.pick)] = draft::addms(clockms[size_t(v.pick)], v.clockms);
+        made[size_t(v.pick)] = v.end == draft::ending::enter || v.end == draft::ending::timeout;
     }
-    if (bytes.empty() || moments.empty()) {
-        problem = "it holds no moment of a draft";
-        return "";
+    // Every pick up to the last one made or given a player.
+    int32_t last = -1;
+    for (int32_t p = 0; p < picks; p++)
+        if (made[size_t(p)] || !book[size_t(p)].name.empty()) last = p;
+    std::vector<pickrow> rows;
+    for (int32_t p = 0; p <= last; p++) {
+        pickline line = describepick(league, int16_t(p));
+        pickrow row;
+        row.overall = p + 1;
+        row.round = line.round;
+        row.pick = line.pick;
+        row.team = line.team;
+        row.teamname = line.name;
+        row.player = book[size_t(p)];
+        row.clockms = clockms[size_t(p)];
+        row.made = made[size_t(p)];
+        for (const draft::bookentry& entry : recordings)
+            row.corrected = row.corrected || (entry.pick == p && (entry.flags & draft::bookflag::correction));
+        rows.push_back(row);
     }
-    draft::night n = draft::nightof(moments, shape);
-    if (csv) return csvtext(n, league);
-    std::string text = tabletext(n, league, found.version);
+    return rows;
+}
+
+std::string padded(const std::string& text, size_t width) {
+    size_t length = formats::utf8characters(text);
+    if (length == 0 && !text.empty()) length = text.size();
+    if (length > width) {
+        // Cut at a character's start, with room for the mark that says so.
+        size_t keep = 0, characters = 0;
+        while (keep < text.size() && characters + 1 < width) {
+            keep++;
+            while (keep < text.size() && (static_cast<unsigned char>(text[keep]) & 0xC0) == 0x80) keep++;
+            characters++;
+        }
+        return text.substr(0, keep) + "~";
+    }
+    return text + std::string(width - length, ' ');
+}
+
+std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem,
+                       bool picks) {
+    draft::night n;
+    std::vector<draft::bookentry> book;
+    journal::reading found = readnightof(bytes, league, n, book, problem);
+    if (!problem.empty()) return "";
+    std::vector<pickrow> rows = finalpicks(n, book, league);
+    if (csv) return picks ? pickscsv(rows) : csvtext(n, league);
+    std::string text = (book.empty() ? "" : booktable(rows)) + tabletext(n, league, found.version);
     if (found.problem != journal::fault::none)
         text += "The journal is damaged after its record " + std::to_string(found.records) + " (" +
                 journal::reason(found) + "): the report ends there.\n";
     return text;
 }
 
+journal::reading readnightof(std::span<const uint8_t> bytes, const reportleague& league, draft::night& n,
+                             std::vector<draft::bookentry>& book, std::string& problem) {
+    draft::league shape{league.numteams, league.numrounds, league.timerseconds, league.pickorder, league.roundseconds};
+    std::vector<draft::stamped> moments;
+    journal::reading found = journal::readnight(bytes, shape, &moments, &book);
+    problem.clear();
+    if (found.problem != journal::fault::none && moments.empty()) {
+        problem = journal::reason(found);
+        return found;
+    }
+    if (bytes.empty() || moments.empty()) {
+        problem = "it holds no moment of a draft";
+        return found;
+    }
+    n = draft::nightof(moments, shape);
+    return found;
+}
+
 void draftreport(const std::vector<std::string>& given) {
     std::vector<std::string> args = given;
     bool csv = takeflag(args, "--csv");
+    bool picks = takeflag(args, "--picks");
     std::string path, dir = ".";
     bool folder = false;
     for (size_t i = 0; i < args.size(); i++) {
@@ -311,7 +413,7 @@ void draftreport(const std::vector<std::string>& given) {
             if (i + 1 >= args.size()) usage("--journal needs a file");
             path = args[++i];
         } else if (args[i].size() > 1 && args[i][0] == '-') {
-            unknownoption(args[i], {"--journal", "--csv"});
+            unknownoption(args[i], {"--journal", "--csv", "--picks"});
         } else if (folder) {
             usage("draft report takes at most one folder");
         } else {
@@ -319,14 +421,12 @@ void draftreport(const std::vector<std::string>& given) {
             folder = true;
         }
     }
+    if (picks && !csv) usage("--picks goes with --csv: the table shows the picks whenever the journal has players");
     reportleague league = readleague(dir);
+    std::vector<uint8_t> bytes = readjournal(dir, path);
     if (path.empty()) path = leaguejournal(dir);
-    if (journal::kindof(path) == journal::filekind::missing)
-        fail(path + ": no journal: pickwatch has kept no draft there (name one with --journal FILE)");
-    std::vector<uint8_t> bytes;
-    std::string problem = readinput(path, bytes, journal::largestjournal);
-    if (!problem.empty()) fail(problem);
-    std::string text = reporttext(bytes, league, csv, problem);
+    std::string problem;
+    std::string text = reporttext(bytes, league, csv, problem, picks);
     if (!problem.empty()) fail(path + ": no report: " + problem);
     writeoutput("", text);
 }

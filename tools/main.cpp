@@ -28,8 +28,10 @@ constexpr const char* overview =
     "                                    write PLAYERS.TXT from a rankings CSV\n"
     "  league voice OUTDIR [--league DIR] [--voice NAME] [--rate PERCENT]\n"
     "                                    each team's announcement as OUTDIR/N.WAV\n"
-    "  draft report [DIR] [--journal FILE] [--csv]\n"
-    "                                    the night's record: who took how long\n"
+    "  draft report [DIR] [--journal FILE] [--csv [--picks]]\n"
+    "                                    the night's record: who took whom, and how long\n"
+    "  draft board OUTDIR [--league DIR] [--journal FILE]\n"
+    "                                    the entry sheets and a board to print\n"
     "\n"
     "pkwtool COMMAND --help explains a command. Faults in files or data: a message on\n"
     "stderr and exit code 1. A command line that cannot be run: exit code 2.\n"
@@ -180,7 +182,24 @@ const command commands[] = {
      "left out. A journal of an earlier Pickwatch (version 1) has wall-clock times\n"
      "and no mark where the program started again; the report says so. The league's\n"
      "files (TIMES.PKW too) give the teams and must be the journal's league.\n"
-     "--csv writes the picks as CSV (RFC 4180, a header row) for a spreadsheet.\n"},
+     "--csv writes the stays as CSV (RFC 4180, a header row) for a spreadsheet.\n"
+     "When the desk recorded the players (the pick book), the table begins with\n"
+     "every pick as it finally stands: overall number, round and pick, team, player,\n"
+     "position and time on the clock, a corrected pick marked; --csv --picks writes\n"
+     "those rows as CSV (overall, round, pick, team, team_name, player, position,\n"
+     "pro_team, clock_seconds, corrected).\n"},
+    {"draft", "board", tool::draftboard, true,
+     "usage: pkwtool draft board OUTDIR [--league DIR] [--journal FILE]\n"
+     "\n"
+     "Writes the night's picks as they finally stand, from the league's journal (as\n"
+     "draft report finds it; DIR is the league's folder, default the current one),\n"
+     "into OUTDIR (made if missing): the entry sheets a league site's forms ask for,\n"
+     "by-team.txt and by-team.csv (each team's picks in order), by-round.txt and\n"
+     "by-round.csv (the picks in draft order), and board.html, the board to print\n"
+     "(rounds down, teams across, each cell the player, position and pro team, in\n"
+     "landscape on one page, or two for a large draft). Players' names are as they\n"
+     "were typed or listed (UTF-8). The five files are written all or none, each\n"
+     "replacing the one there, so a board made again after a correction is whole.\n"},
 };
 
 // ---------------------------------------------------------------- dispatch

@@ -26,10 +26,37 @@ struct reportleague {
     std::vector<int32_t> roundseconds;  // TIMES.PKW's time of each round; empty without the file
     std::vector<std::string> names;     // team 1 first
 };
-// The report of a journal's bytes: the table, or with csv the picks as CSV;
-// "" and problem set when the bytes hold no draft of this league.
-std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem);
+// The report of a journal's bytes: the table (with the picks and their
+// players first, when the journal has a pick book), or with csv the stays
+// as CSV, or with picks too the picks as they finally stand; "" and problem
+// set when the bytes hold no draft of this league.
+std::string reporttext(std::span<const uint8_t> bytes, const reportleague& league, bool csv, std::string& problem,
+                       bool picks = false);
 void draftreport(const std::vector<std::string>& args);
+void draftboard(const std::vector<std::string>& args);
+// The league files as the program reads them, or the end with why not.
+reportleague readleague(const std::string& dir);
+// The journal kept for the league folder dir (or the one at path), or the end with why not.
+std::vector<uint8_t> readjournal(const std::string& dir, std::string path);
+// The night and the pick book of a journal's bytes; problem set when they hold no draft of this league.
+journal::reading readnightof(std::span<const uint8_t> bytes, const reportleague& league, draft::night& n,
+                             std::vector<draft::bookentry>& book, std::string& problem);
+
+// A pick as it finally stands: its place, its team, its player and its time on the clock.
+struct pickrow {
+    int32_t overall = 0, round = 0, pick = 0;  // from 1
+    int16_t team = 0;
+    std::string teamname;
+    draft::bookentry player;  // no name: none recorded
+    int64_t clockms = 0;      // every stay's
+    bool made = false;        // its last stay ended with Enter or the time running out
+    bool corrected = false;   // its player was recorded again from another pick
+};
+// Every pick up to the last one made or given a player.
+std::vector<pickrow> finalpicks(const draft::night& n, std::span<const draft::bookentry> recordings,
+                                const reportleague& league);
+// Text padded with spaces to width characters (UTF-8), or cut to fit with a ~.
+std::string padded(const std::string& text, size_t width);
 
 // ---------------------------------------------------------------- ending
 

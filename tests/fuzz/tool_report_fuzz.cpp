@@ -32,6 +32,12 @@ static void check(std::span<const uint8_t> bytes, const tool::reportleague& leag
         require(std::count(csv.begin() + long(at), csv.begin() + long(end), ',') == 7, "every row has eight fields");
         at = end + 2;
     }
+    // The picks as they stand (a version 3 journal's pick book): a row a pick, from the first.
+    std::string picks = tool::reporttext(bytes, league, true, problem, true);
+    require(problem.empty(), "the picks of a night that has a report");
+    require(picks.rfind("overall,", 0) == 0, "the picks' CSV begins with its header");
+    require(size_t(std::count(picks.begin(), picks.end(), '\n')) <= league.pickorder.size() + 1,
+            "at most a row a pick");
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
