@@ -83,10 +83,39 @@ while IFS='#' read -r made expected; do
 done <<'EOF2'
 {round:2,inround:5,pick:17,team:{name:'OWLS'},clockseconds:90,ended:'time-out'}#2.5 OWLS 1:30 time-out
 {round:1,inround:2,pick:2,team:{name:'GULLS'},clockseconds:5,ended:'B'}#1.2 GULLS 0:05 taken back
-{round:3,inround:1,pick:25,team:{name:'FOXES'},clockseconds:3725,ended:'Esc'}#3.1 FOXES 1:02:05 draft ended
+{round:3,inround:1,pick:25,team:{name:'FOXES'},clockseconds:3725,ended:'Esc'}#3.1 FOXES 1:02:05 stopped by Esc
 {round:1,inround:1,pick:1,team:{name:'FOXES'},clockseconds:0,ended:'Enter'}#1.1 FOXES 0:00
 EOF2
 echo "a time-out, B and Esc are marked, a pick made by Enter is not"
+
+# On screens of other shapes: nothing is wider than the page, and the pick,
+# the teams on deck and the newest of the last picks show without scrolling
+# (at 1366x768 the board once filled the screen and pushed them below it).
+# inview: sets seen (not in a subshell: cdp counts its messages).
+inview() {
+    local script="((fits) => [document.documentElement.scrollWidth <= document.documentElement.clientWidth,"
+    script+=" fits('pick'), fits('ondeck'), fits('inhole'),"
+    script+=" document.querySelector('#lastpicks li').getBoundingClientRect().bottom <= innerHeight].join(','))"
+    script+="((id) => document.getElementById(id).getBoundingClientRect().bottom <= innerHeight)"
+    cdp Runtime.evaluate "{\"expression\":\"$script\",\"returnByValue\":true}" "$session"
+    seen=$(sed -n 's/.*"value":"\([^"]*\)".*/\1/p' <<<"$reply")
+}
+# size: no overflow, pick, on deck, in the hole, the newest last pick in view
+# (on a screen no wider than 16:10 the last picks may be below the board).
+while read -r size expected <&3; do
+    cdp Emulation.setDeviceMetricsOverride "{\"width\":${size%x*},\"height\":${size#*x},\"deviceScaleFactor\":1,\"mobile\":false}" "$session"
+    inview
+    [[ $seen == $expected ]] || fail "at $size: $seen (no overflow, pick, on deck, in the hole, last pick in view), not $expected"
+done 3<<'SIZES'
+1366x768    true,true,true,true,true
+1920x1080   true,true,true,true,true
+1280x720    true,true,true,true,true
+1280x1024   true,true,true,true,*
+1024x768    true,true,true,true,*
+390x844     true,true,true,true,*
+SIZES
+cdp Emulation.clearDeviceMetricsOverride "{}" "$session"
+echo "at 1366x768 and other sizes the pick, the teams on deck and the last pick show beside or below the board"
 
 # The program ends: the page says so, and keeps trying. (The browser's
 # answer writes the dash of "no team" as \u2014.)
@@ -94,5 +123,5 @@ typekeys 1 Escape
 xdotool key x
 expectexit 0
 waitfor "the page to see the connection lost" pageshows \
-    "ROUND 1, PICK 4, #4 of 180|The draft was ended|On deck: \\u2014|In the hole: \\u2014|4,3,2,1|lost"
+    "ROUND 1, PICK 4, #4 of 180|The draft was stopped with Esc|On deck: \\u2014|In the hole: \\u2014|4,3,2,1|lost"
 echo "the page shows \"connection lost\" once the program has gone"
