@@ -162,13 +162,22 @@ std::string teamtable(const draft::night& n, const reportleague& league) {
     return text;
 }
 
+// The operator's changes of a pick's time from the desk, as "+30 s" or "-1:00".
+std::string deskchange(int32_t seconds) {
+    int32_t size = seconds < 0 ? -seconds : seconds;
+    std::string amount = size < 60 ? std::to_string(size) + " s" : duration(int64_t(size) * 1000);
+    return (seconds < 0 ? "-" : "+") + amount;
+}
+
 std::string picktable(const draft::night& n, const reportleague& league) {
     std::string text = "Round  Pick  Team                              On clock  Paused  Ended         At\n";
     for (const draft::visit& v : n.visits) {
         pickline p = describepick(league, v.pick);
-        text += line("%5d  %4d  %3d %-28.28s %9s %7s  %-12s  %s%s\n", p.round, p.pick, int(p.team), p.name.c_str(),
+        std::string desk = v.deskchanges ? "  (the operator's change: " + deskchange(v.deskseconds) + ")" : "";
+        text += line("%5d  %4d  %3d %-28.28s %9s %7s  %-12s  %s%s%s\n", p.round, p.pick, int(p.team), p.name.c_str(),
                      duration(v.clockms).c_str(), duration(v.pausedms).c_str(), draft::endingname(v.end),
-                     timeofday(v.endedat).c_str(), v.partial ? "  (from the journal's first moment)" : "");
+                     timeofday(v.endedat).c_str(), v.partial ? "  (from the journal's first moment)" : "",
+                     desk.c_str());
     }
     return text;
 }
@@ -195,6 +204,20 @@ std::string pickscsv(const std::vector<pickrow>& rows) {
                                  row.player.team, std::to_string(draft::wholeseconds(row.clockms)),
                                  row.corrected ? "yes" : "no"});
     return text;
+}
+
+// The operator's changes of the time over the night; none: nothing said.
+std::string desknote(const draft::night& n) {
+    int changes = 0;
+    int32_t seconds = 0;
+    for (const draft::visit& v : n.visits) {
+        changes += v.deskchanges;
+        seconds += v.deskseconds;
+    }
+    if (changes == 0) return "";
+    return "The operator changed the time on the clock from the desk " +
+           (changes == 1 ? std::string("once") : std::to_string(changes) + " times") + ": " + deskchange(seconds) +
+           " in all.\n";
 }
 
 // What a version 1 journal cannot tell, and the runs a version 2 one marks.
@@ -227,7 +250,7 @@ std::string tabletext(const draft::night& n, const reportleague& league, uint16_
     wholes = std::max(wholes, running + paused);
     int64_t between = wholes - running - paused;
     std::string date = dateof(n.firstat);
-    text += "\n" + recordnote(n, version) + "Draft" + (date.empty() ? "" : " on " + date) + ": " +
+    text += "\n" + recordnote(n, version) + desknote(n) + "Draft" + (date.empty() ? "" : " on " + date) + ": " +
             duration(wholes * 1000) + " in all, " + duration(running * 1000) + " on the running clock, " +
             duration(paused * 1000) + " paused";
     if (between > 0)

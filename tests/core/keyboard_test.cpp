@@ -25,8 +25,9 @@ struct keyboardtest : ::testing::Test {
     }
 };
 
-bool yes() { return true; }
-bool no() { return false; }
+int judged = 0;
+bool yes(const pc::typedkey&) { return ++judged, true; }
+bool no(const pc::typedkey&) { return ++judged, false; }
 
 TEST_F(keyboardtest, KeysComeOutAsTypedWithTheirValues) {
     pc::typekey(pc::plainkey(' '));
@@ -43,7 +44,7 @@ TEST_F(keyboardtest, KeysComeOutAsTypedWithTheirValues) {
 }
 
 TEST_F(keyboardtest, AConditionalKeyIsJudgedWhenTheProgramComesToIt) {
-    struct { bool (*when)(); std::vector<int> read; } cases[] = {
+    struct { bool (*when)(const pc::typedkey&); std::vector<int> read; } cases[] = {
         {yes, {'a', ' ', 'b'}},
         {no, {'a', 'b'}},
     };
@@ -53,7 +54,9 @@ TEST_F(keyboardtest, AConditionalKeyIsJudgedWhenTheProgramComesToIt) {
         conditional.when = c.when;
         pc::typekey(conditional);
         pc::typekey(pc::plainkey('b'));
+        judged = 0;
         EXPECT_EQ(readall(), c.read);
+        EXPECT_EQ(judged, 1) << "a condition is asked once, however often the front is looked at";
     }
     // Only a dropped key at the front: nothing waits.
     pc::typedkey dropped = pc::plainkey(' ');

@@ -290,7 +290,14 @@ void journals(corpus& out) {
         return b;
     };
     out["journal/v2-flag-bit-3"] = flagged(8);
-    out["journal/v2-cause-beyond"] = flagged(uint8_t((draft::lastcause + 1) << journal::causeshift));
+    out["journal/v2-cause-beyond"] = flagged(uint8_t((journal::lastcausein(journal::version2) + 1) << journal::causeshift));
+    // Version 3: the desk took ten seconds from the running pick, and gave them back.
+    std::vector<draft::stamped> desk(crashed.begin(), crashed.begin() + 2);
+    desk.push_back({with(0, 20, true, cause::desktime), 3100, 3100, false, true});
+    desk.push_back({with(0, 30, true, cause::desktime), 3200, 3200, false, true});
+    draft::league league3;
+    league3.numteams = 3, league3.numrounds = 2, league3.timerseconds = 30, league3.pickorder = order;
+    out["journal/v3-desk-time"] = fixture::journalbytes(league3, desk, journal::version3);
 }
 
 // The first byte is the team count.

@@ -150,11 +150,13 @@ TEST(JournalRecords, WhatASoundRecordMayNotHold) {
 
 // A record's flags and bytes 16-19 as each version may hold them: version 1
 // two flags and zeros, as it always did; version 2 the run's start, a cause
-// that exists and any steady time. Each case is a sound record (its
-// checksum made right) between two others.
+// that exists and any steady time; version 3 as 2, and the desk's change of
+// the time too. Each case is a sound record (its checksum made right)
+// between two others.
 TEST(JournalRecords, TheFlagsAndSteadyTimeEachVersionTakes) {
-    using journal::version1, journal::version2;
-    const uint8_t cause = uint8_t(draft::lastcause << 4);
+    using journal::version1, journal::version2, journal::version3;
+    const uint8_t cause = uint8_t(journal::lastcausein(version2) << 4);
+    const uint8_t desktime = uint8_t(uint8_t(draft::cause::desktime) << 4);
     struct flagcase {
         const char* name;
         uint16_t version;
@@ -175,6 +177,10 @@ TEST(JournalRecords, TheFlagsAndSteadyTimeEachVersionTakes) {
         {"version 2: cause 15", version2, 0xF0, 0, false},
         {"version 2: bit 3", version2, 8, 0, false},
         {"version 2: bit 3 beside known flags", version2, 1 | 4 | 8 | 0x20, 0, false},
+        {"version 2: the desk's change, which only version 3 holds", version2, desktime, 0, false},
+        {"version 3: the desk's change", version3, uint8_t(1 | desktime), 0, true},
+        {"version 3: a cause past the last", version3, uint8_t(desktime + 0x10), 0, false},
+        {"version 3: bit 3", version3, 8, 0, false},
     };
     for (const flagcase& c : cases) {
         bytes data = fixture::journalbytes(league(), {moment(0, 30), moment(1, 30), moment(1, 30)}, c.version);
@@ -207,14 +213,14 @@ TEST(JournalRecords, EachVersionReadsBackAsWritten) {
         {enter, 2000, 0x00000100u, false, true},
         {tick, 1500, 0x00000500u, true, true},
     };
-    for (uint16_t v : {journal::version1, journal::version2}) {
+    for (uint16_t v : {journal::version1, journal::version2, journal::version3}) {
         std::vector<draft::stamped> back;
         journal::reading got = journal::readmoments(fixture::journalbytes(league(), kept, v), league(), &back);
         ASSERT_EQ(got.problem, journal::fault::none) << v;
         EXPECT_EQ(got.version, v);
         ASSERT_EQ(back.size(), kept.size()) << v;
         for (size_t i = 0; i < kept.size(); i++) {
-            const bool two = v == journal::version2;
+            const bool two = v >= journal::version2;
             EXPECT_TRUE(same(back[i].moment, kept[i].moment)) << v << ", " << i;
             EXPECT_EQ(back[i].at, kept[i].at) << v << ", " << i;
             EXPECT_EQ(back[i].timed, two) << v << ", " << i;

@@ -8,6 +8,7 @@
 #include "draft/draftstate.h"
 #include "display/display.h"
 #include "formats/league.h"
+#include "pc/keycodes.h"
 #include "feed/feed.h"
 #include "pc/keyboard.h"
 #include "pc/speaker.h"
@@ -119,14 +120,19 @@ static void timeout() {
 
 // Takes every second that passed since the last tick, redraws the digits
 // that changed, then sounds the alert of the new count.
-static void tick(int32_t now) {
-    loop.remaining -= now - loop.lasttime;
-    loop.lasttime = now;
+// Redraws the digits of the count that changed.
+static void showcount() {
     formatclock(draftstate.newdigits, loop.remaining);
     for (int i = 0; i < 3; i++)
         if (draftstate.newdigits[i] != draftstate.clockdigits[i])
             putdigit(digitx[i], int16_t(draftstate.newdigits[i] - '0'));
     std::strcpy(draftstate.clockdigits, draftstate.newdigits);
+}
+
+static void tick(int32_t now) {
+    loop.remaining -= now - loop.lasttime;
+    loop.lasttime = now;
+    showcount();
     loop.cause = draft::cause::tick;
     if (loop.remaining > 0) tellfeed(draft::phase::onclock);
 
@@ -148,9 +154,17 @@ int16_t readcommand() {
         case 27: return cmdquit;
         case 'R': case 'r': return cmdreset;
         case 'B': case 'b': return cmdback;
-        case 0: pc::getch(); return cmdnone;  // an extended key's second character
+        case 0: return pc::getch() == pc::keys::desktime ? cmddesktime : cmdnone;  // an extended key
         default: return cmdnone;
     }
+}
+
+// The desk's seconds added to (or taken from) the pick on the clock, running
+// or stopped; the count stays within what the face shows, and never reaches
+// zero by the operator's hand: a time-out only ever comes from the clock.
+static void changetime(int32_t seconds) {
+    loop.remaining = std::clamp<int32_t>(loop.remaining + seconds, 1, formats::maxtimer);
+    showcount();
 }
 
 // What each command's moments come from.
@@ -161,6 +175,7 @@ static draft::cause causeof(int16_t command) {
         case cmdreset: return draft::cause::reset;
         case cmdback: return draft::cause::back;
         case cmdquit: return draft::cause::esc;
+        case cmddesktime: return draft::cause::desktime;
         default: return draft::cause::none;
     }
 }
@@ -179,6 +194,7 @@ static void docommand(int16_t command) {
             break;
         case cmdreset: resetclock(loop.pickindex); break;
         case cmdback: backonepick(); break;
+        case cmddesktime: changetime(pc::keyvalue()); break;
         case cmdquit:
             tellfeed(draft::phase::over);
             goodbye();

@@ -25,6 +25,7 @@ inline constexpr int16_t cmdstartstop = 1;
 inline constexpr int16_t cmdnextpick = 2;
 inline constexpr int16_t cmdreset = 3;
 inline constexpr int16_t cmdback = 4;
+inline constexpr int16_t cmddesktime = 5;  // the desk's change of the time: no keyboard types it
 inline constexpr int16_t cmdquit = -1;
 
 [[noreturn]] void runclock();

@@ -39,8 +39,9 @@ enum class cause : uint8_t {
     reset,      // R: the pick's full time again
     timeout,    // the time ran out: the tone, and the next pick after it
     esc,        // the program ended by Esc
+    desktime,   // the operator's desk added or took seconds from the pick on the clock
 };
-inline constexpr uint8_t lastcause = uint8_t(cause::esc);
+inline constexpr uint8_t lastcause = uint8_t(cause::desktime);
 
 struct moment {
     draft::phase phase = phase::title;

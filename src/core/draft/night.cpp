@@ -81,6 +81,10 @@ night nightof(std::span<const stamped> moments, const league& shape) {
         }
         if (!on && m.phase == phase::onclock)
             on = visit{m.pickindex, 0, 0, ending::open, moments[i].at, i == 0 && !n.fromstart};
+        if (on && i > 0 && m.cause == cause::desktime) {
+            on->deskchanges++;
+            on->deskseconds += m.remaining - moments[i - 1].moment.remaining;
+        }
     }
     if (on) {
         on->endedat = moments.back().at;

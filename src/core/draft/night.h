@@ -34,6 +34,10 @@ struct visit {
     ending end = ending::open;
     int64_t endedat = 0;    // the moment it ended (the last moment, when open)
     bool partial = false;   // it began before the first moment held
+    // The operator's changes of the time from the desk: how many, and the
+    // seconds they added in all (taken: negative).
+    int deskchanges = 0;
+    int32_t deskseconds = 0;
 };
 
 // A running clock tells a moment every second: in moments without a steady

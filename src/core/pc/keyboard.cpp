@@ -40,7 +40,10 @@ static void drop() {
 static bool frontready() {
     while (waiting > 0) {
         typedkey& front = ring[head];
-        if (headtaken > 0 || !front.when || front.when()) return true;
+        if (headtaken > 0 || !front.when) return true;
+        bool holds = front.when(front);
+        front.when = nullptr;  // judged once
+        if (holds) return true;
         drop();
     }
     return false;

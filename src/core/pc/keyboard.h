@@ -34,11 +34,12 @@ struct typedkey {
     // with a key no keyboard gives (the operator's change of the time).
     int32_t value = 0;
     // When set, the key is given to the program only if this holds at the
-    // moment the program comes to it (asked on the clock loop's thread,
-    // with the buffer locked: it must not type); otherwise it is dropped.
-    // So "start the clock" typed behind a Space still waiting is judged by
-    // the state that Space leaves, not the state when it was typed.
-    bool (*when)() = nullptr;
+    // moment the program comes to it (asked once, on the clock loop's
+    // thread, with the buffer locked: it must not type); otherwise it is
+    // dropped. So "start the clock" typed behind a Space still waiting is
+    // judged by the state that Space leaves, not the state when it was typed.
+    bool (*when)(const struct typedkey& key) = nullptr;
+    uint64_t tag = 0;  // the typist's own number for the key, for when
 };
 inline typedkey plainkey(uint8_t ch) { return {1, {ch, 0}}; }
 inline typedkey extendedkey(uint8_t scan) { return {2, {0, scan}}; }

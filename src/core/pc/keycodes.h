@@ -14,4 +14,8 @@ inline constexpr uint8_t f1 = 59, f2 = 60, f3 = 61, f4 = 62, f5 = 63, f6 = 64, f
 inline constexpr uint8_t home = 71, up = 72, pageup = 73, left = 75, right = 77, end = 79, down = 80,
                          pagedown = 81, insert = 82, del = 83;
 
+// The second character of a key no keyboard has: the operator's desk typing
+// a change of the time on the clock, its seconds (signed) in pc::keyvalue.
+inline constexpr uint8_t desktime = 0xF0;
+
 }  // namespace pc::keys

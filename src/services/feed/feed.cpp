@@ -8,6 +8,7 @@
 #include "draft/draftstate.h"
 #include "feed/host.h"
 #include "journal/journal.h"
+#include "live/desk.h"
 #include "live/live.h"
 #include "voice/voice.h"
 
@@ -24,20 +25,39 @@ static started fromjournal(journal::started how) {
     return started::keeping;
 }
 
+// The desk's sessions are kept beside the journal, so that a restart and
+// resume of this league keeps them; a drawn PIN is written to the state
+// folder's desk.pin for the operator whose console is hidden.
+static void opendesk(const settings& given) {
+    std::string journalfile = journal::runpath();
+    desk::setup made;
+    made.localonly = given.desk == deskreach::local;
+    made.served = given.desk != deskreach::script;
+    made.pin = given.deskpin;
+    if (made.served) {
+        made.sessionfile = journalfile.empty() ? "" : journalfile + ".desk";
+        made.pinfile = given.deskpin.empty() ? journal::statefile("desk.pin") : "";
+    }
+    desk::open(made);
+}
+
 started start(const settings& given) {
     started how = started::keeping;
     if (given.journal != journalplace::none)
-        how = fromjournal(journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable));
+        how = fromjournal(journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable,
+                                            given.desk == deskreach::off ? journal::version2 : journal::version3));
     if (how != started::keeping) return how;
-    if (given.liveport >= 0) {
+    if (given.desk != deskreach::off) opendesk(given);
+    if (given.liveport >= 0 || given.desk == deskreach::network || given.desk == deskreach::local) {
         live::answerproxy(given.liveproxy, given.livenames);
-        live::openat(given.liveaddress, given.liveport);
+        live::openat(given.liveaddress, given.liveport < 0 ? 0 : given.liveport);
     }
     voice::start({given.voice, given.voiceasked, given.voicename, given.voicepace, given.voicerate, given.voiceahead});
     return how;
 }
 
 void finish() {
+    desk::close();
     journal::finishrun();
     voice::finish();
 }
@@ -48,6 +68,7 @@ void draftchanged(const draft::moment& moment) {
     latest = moment;
     host::trace("draft %s", draft::describe(moment).c_str());
     journal::keeprun(moment);
+    if (desk::on()) desk::moment(moment);  // before the view tells it: a command waiting sees its effect
     live::draftchanged(moment);
     voice::draftchanged(moment);
 }

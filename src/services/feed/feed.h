@@ -22,6 +22,13 @@ enum class journalplace {
     statefolder,  // the league folder's own journal in the user's state folder
 };
 
+enum class deskreach {
+    off,
+    network,  // from wherever the live view is reached (the room's network)
+    local,    // from this machine's own connections only (a second screen, a proxy with TLS here)
+    script,   // the simulator's script alone: no server
+};
+
 struct settings {
     journalplace journal = journalplace::none;
     std::string journalfile;
@@ -32,6 +39,10 @@ struct settings {
     std::string liveaddress;  // where it listens: empty for every IPv4 address
     std::string liveproxy;    // a reverse proxy's numeric address in front of it; empty: none
     std::vector<std::string> livenames;  // the host names it is reached by through the proxy
+    // The operator's desk at /desk on the live view's address (the view comes
+    // on with it); off: no desk, and nothing of it anywhere.
+    deskreach desk = deskreach::off;
+    std::string deskpin;    // the pairing PIN set before the night; empty: one drawn fresh
     // The announcer: who is on the clock, said in the room.
     bool voice = false;         // it speaks
     bool voiceasked = false;    // asked for by name: a build without a speech engine says so

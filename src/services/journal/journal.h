@@ -48,8 +48,15 @@ inline constexpr uint16_t version1 = 1, version2 = 2;
 inline constexpr uint16_t newestversion = version2;
 // Version 3 adds the pick book: each player recorded for a pick, and each
 // correction, as a group of records of its own among the moments
-// (makebookrecords). A journal is written in it when the pick book is on.
+// (makebookrecords); and a cause beyond version 2's, the operator's change
+// of the time from the desk. A fresh journal is written in it when the run
+// can make what only it holds (the desk is on), else in version 2, byte for
+// byte as before.
 inline constexpr uint16_t version3 = 3;
+// The last cause a version's records may hold.
+constexpr uint8_t lastcausein(uint16_t version) {
+    return version >= version3 ? draft::lastcause : uint8_t(draft::cause::esc);
+}
 
 header makeheader(const draft::league& league, uint16_t version);
 // The moment, its time on the back end's clock (at, ms) and, in version 2,
@@ -220,6 +227,7 @@ struct keeper {
     int64_t keptat = 0;       // the offered journal's last record's time
     uint16_t keptversion = 0; // the offered journal's version
     uint16_t version = newestversion;  // the version the file is written in: its own, when gone on with
+    uint16_t freshversion = version2;  // the version a fresh file is begun in
     // The league beyond its shape, for the notes and the offer
     std::vector<std::string> teams;   // this league's teams as the board shows them (set before the offer)
     bool orderchanged = false;        // the offered draft was kept in another pick order (a trade since)
@@ -274,7 +282,7 @@ void close(keeper& k);
 // with statefolder set: the league folder's own journal. Locked: another
 // program runs this league; refused: the file given is no journal (the line
 // is said; the back end ends the program).
-started startrun(const std::string& path, bool statefolder, bool durable);
+started startrun(const std::string& path, bool statefolder, bool durable, uint16_t freshversion = version2);
 
 // The offer: the moment to resume, when its last record was written, and
 // the folder it was kept for when that is another (a moved league folder).
@@ -298,6 +306,11 @@ void keeprun(const draft::moment& moment);  // never waits for the disk
 // other moment waits its turn, so that a slow disk loses no Enter or B.
 void post(std::deque<draft::stamped>& waiting, const draft::stamped& next);
 void finishrun();  // the last moment written, waiting at most two seconds
+// The run's journal file, empty without one.
+std::string runpath();
+// A file of the run's own in the state folder (the folder made), or empty
+// when there is no state folder.
+std::string statefile(const std::string& name);
 
 // The offer in words, for its console line: the round, the pick in it, the
 // team (as the kept draft names it; team is the one the order gives it

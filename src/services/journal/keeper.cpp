@@ -399,7 +399,7 @@ bool keeps(const keeper& k, const draft::moment& moment) {
 // The file as the first moment finds it: gone on with after the last sound
 // record, or begun afresh (an old draft set aside first).
 static std::string begin(keeper& k) {
-    k.version = k.goon ? k.keptversion : newestversion;
+    k.version = k.goon ? k.keptversion : k.freshversion;
     if (k.out.fd < 0) {  // a device or a pipe
         std::string error = openwriter(k.out, k.path, true, 0);
         return error.empty() ? append(k.out, makeheader(k.league, k.version), false) : error;
@@ -434,9 +434,12 @@ static std::string begin(keeper& k) {
 // time. Only steady times make that so; a version 1 record reads a crash
 // from the ticks' silence. A run's first moment stays, whatever it is: it
 // marks where the run began.
+// The tick before a desk's change of the time stays too: the record reads
+// the change from the count before it.
 static bool redundant(std::span<const draft::stamped> moments, size_t i) {
     return moments[i].timed && !moments[i].runstart && moments[i].moment.cause == draft::cause::tick &&
-           i + 1 < moments.size() && !moments[i + 1].runstart;
+           i + 1 < moments.size() && !moments[i + 1].runstart &&
+           moments[i + 1].moment.cause != draft::cause::desktime;
 }
 
 // The journal compacted, with last as its last moment: the moments the

@@ -71,7 +71,7 @@ static bool possibleflags(const uint8_t* r, uint16_t version) {
     uint8_t flags = r[3];
     if (version < version2) return (flags & ~(runningflag | finishedflag)) == 0 && get32(r + 16) == 0;
     constexpr uint8_t known = runningflag | finishedflag | runstartflag;
-    return (flags & ~known & ((1 << causeshift) - 1)) == 0 && (flags >> causeshift) <= draft::lastcause;
+    return (flags & ~known & ((1 << causeshift) - 1)) == 0 && (flags >> causeshift) <= lastcausein(version);
 }
 
 // The clock writes a pick on the clock and a stop by Esc with 1 to 599

@@ -112,9 +112,10 @@ static std::string leaguejournal() {
 
 // ---------------------------------------------------------------- the program's side
 
-started startrun(const std::string& given, bool statefolder, bool writesdurably) {
+started startrun(const std::string& given, bool statefolder, bool writesdurably, uint16_t freshversion) {
     close(kept);
     kept = keeper{};
+    kept.freshversion = freshversion;
     resumed.clear();
     kept.durable = durable = writesdurably;
     std::string path = given.empty() && statefolder ? leaguejournal() : given;
@@ -153,6 +154,14 @@ void answerrun(bool resume) {
 }
 
 std::vector<draft::stamped> keptmoments() { return resumed; }
+
+std::string runpath() { return kept.path; }
+
+std::string statefile(const std::string& name) {
+    std::string folder = os::defaultfolder();
+    if (folder.empty() || !makefolder(folder).empty()) return "";
+    return folder + "/" + name;
+}
 
 void keeprun(const draft::moment& moment) {
     // The keeper is the writer thread's now: only the moment is looked at here.

@@ -6,6 +6,8 @@
 #pragma once
 #include <microhttpd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ std::string numeric(const sockaddr* address);
 // Shuts a connection's socket both ways, so that the server closes it at
 // its next look; the socket itself stays the server's to close.
 void hangup(MHD_socket sock);
+
+// Fills bytes from the system's random source (getrandom, BCryptGenRandom);
+// false when it gives none, and then nothing may be made from them.
+bool randombytes(uint8_t* bytes, size_t count);
 
 // This machine's host name, "" when the system gives none.
 std::string hostname();

@@ -1,6 +1,8 @@
 // The live view's sockets on POSIX systems (Linux, macOS, the BSDs).
 #include "live/sockets.h"
 
+#include <sys/random.h>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -21,6 +23,17 @@ void start() {}
 void close(MHD_socket sock) { ::close(sock); }
 
 void hangup(MHD_socket sock) { ::shutdown(sock, SHUT_RDWR); }
+
+bool randombytes(uint8_t* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t got = getrandom(bytes, count, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        count -= size_t(got);
+    }
+    return true;
+}
 
 std::string hostname() {
     char name[256] = {};

@@ -5,6 +5,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <bcrypt.h>
 
 #include "live/inet.h"
 
@@ -18,6 +19,10 @@ void start() {
 void close(MHD_socket sock) { closesocket(sock); }
 
 void hangup(MHD_socket sock) { ::shutdown(sock, SD_BOTH); }
+
+bool randombytes(uint8_t* bytes, size_t count) {
+    return BCryptGenRandom(nullptr, bytes, ULONG(count), BCRYPT_USE_SYSTEM_PREFERRED_RNG) == 0;
+}
 
 std::string hostname() {
     char name[256] = {};
