@@ -25,7 +25,8 @@ static void checkscript() {
     for (const sim::event& e : sim::events) {
         require(e.time >= last, "the script's time never runs backwards");
         last = e.time;
-        if (e.key < 0) require(e.shot < sim::shotpaths.size() && !sim::shotpaths[e.shot].empty(), "a shot has a file");
+        if (e.key == sim::deskevent) require(e.shot < sim::deskwords.size(), "a desk command is kept");
+        else if (e.key < 0) require(e.shot < sim::shotpaths.size() && !sim::shotpaths[e.shot].empty(), "a shot has a file");
         else require(e.key < 0x7F && (e.scancode < 0 || e.key == 0), "a key is a character or an extended key");
     }
     require(sim::scriptend >= last && sim::scriptend <= sim::maxtime / 2, "the script ends within its limit");
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim::starttime = start.value_or(0);
     sim::events.clear();
     sim::shotpaths.clear();
+    sim::deskwords.clear();
     std::string problem = sim::parsescript(text);
     if (problem.empty()) checkscript();
     else require(printable(problem) && problem.starts_with("script word "), "a refusal names the word, printably");

@@ -2,6 +2,7 @@
 // program's one keyboard buffer (pc::typekey), in order, until it reads them.
 #include "pc/keyboard.h"
 
+#include "feed/feed.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
@@ -9,6 +10,12 @@ namespace sim {
 bool keywaiting() { return pc::keywaiting(); }
 
 void handover(const event& e) {
+    if (e.key == deskevent) {
+        const deskword& asked = deskwords[e.shot];
+        feed::deskcommand(asked.command, asked.seconds);
+        if (tracefile) trace("desk %s%s%s", asked.command.c_str(), asked.seconds.empty() ? "" : " ", asked.seconds.c_str());
+        return;
+    }
     if (e.key < 0) {
         takeshot(shotpaths[e.shot]);
         return;
@@ -18,7 +25,7 @@ void handover(const event& e) {
 }
 
 void releasekeys() {
-    while (nextevent < events.size() && events[nextevent].time <= now && events[nextevent].key >= 0)
+    while (nextevent < events.size() && events[nextevent].time <= now && events[nextevent].key != shotevent)
         handover(events[nextevent++]);
 }
 

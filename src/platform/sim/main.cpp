@@ -26,6 +26,7 @@ static void startfeed() {
     listeners.voicename = options.voicename;
     listeners.voicepace = options.voicepace;
     listeners.voicerate = samplerate;
+    if (!deskwords.empty()) listeners.desk = feed::deskreach::script;
     switch (feed::start(listeners)) {
     case feed::started::keeping: return;
     case feed::started::locked: std::exit(feed::leaguelockedexit);

@@ -22,7 +22,7 @@ namespace sim {
 // Screenshots the run never reached show the screen as the program left it.
 static void takeleftovershots() {
     for (; nextevent < events.size(); nextevent++)
-        if (events[nextevent].key < 0) handover(events[nextevent]);
+        if (events[nextevent].key == shotevent) handover(events[nextevent]);
 }
 
 int run() {

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "pc/keycodes.h"
+#include "feed/feed.h"
 #include "platform/sim/sim.h"
 
 namespace sim {
 
 std::vector<event> events;
 std::vector<std::string> shotpaths;
+std::vector<deskword> deskwords;
 size_t nextevent = 0;
 int64_t scriptend = 0;
 
@@ -145,6 +147,19 @@ static std::string addshot(int64_t time, std::string_view word, size_t number) {
     return "";
 }
 
+// "desk:COMMAND" or "desk:time:SECONDS": the operator's desk, as its page sends it.
+static std::string adddesk(int64_t time, std::string_view word, size_t number) {
+    std::string_view rest = word.substr(5);
+    size_t colon = rest.find(':');
+    deskword asked{std::string(rest.substr(0, colon)), colon == rest.npos ? "" : std::string(rest.substr(colon + 1))};
+    std::string refused = feed::deskrefusal(asked.command, asked.seconds);
+    if (refused.empty() && colon != rest.npos && asked.command != "time") refused = "only desk:time takes seconds";
+    if (!refused.empty()) return wordmessage(number, word, refused);
+    events.push_back({time, deskevent, -1, uint32_t(deskwords.size())});
+    deskwords.push_back(asked);
+    return "";
+}
+
 std::string parsescript(const std::string& text) {
     std::vector<std::string_view> words = splitwords(text);
     int64_t time = starttime;
@@ -156,10 +171,12 @@ std::string parsescript(const std::string& text) {
             problem = stepped(time, word, number);
         } else if (word.starts_with("shot:")) {
             problem = addshot(time, word, number);
+        } else if (word.starts_with("desk:")) {
+            problem = adddesk(time, word, number);
         } else if (std::optional<keyword> k = findkey(word)) {
             events.push_back({time, k->key, k->scancode, 0});
         } else {
-            problem = wordmessage(number, word, "not a key, '+SECONDS' or 'shot:FILE.png'");
+            problem = wordmessage(number, word, "not a key, '+SECONDS', 'shot:FILE.png' or 'desk:COMMAND'");
         }
         if (!problem.empty()) return problem;
     }

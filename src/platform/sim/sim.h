@@ -45,12 +45,17 @@ int64_t nextmoment();
 
 struct event {
     int64_t time;
-    int16_t key;       // the character typed, or -1 for a screenshot
+    int16_t key;       // the character typed, or -1 for a screenshot, -2 for a desk command
     int16_t scancode;  // an extended key's second character, or -1
-    uint32_t shot;     // index into shotpaths
+    uint32_t shot;     // index into shotpaths, or deskwords for a desk command
+};
+inline constexpr int16_t shotevent = -1, deskevent = -2;
+struct deskword {
+    std::string command, seconds;
 };
 extern std::vector<event> events;
 extern std::vector<std::string> shotpaths;
+extern std::vector<deskword> deskwords;  // the desk's commands the script plays
 extern size_t nextevent;     // the first event not yet handed over
 extern int64_t scriptend;    // the script's time after its last word
 

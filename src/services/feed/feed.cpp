@@ -41,6 +41,12 @@ static void opendesk(const settings& given) {
     desk::open(made);
 }
 
+std::string deskrefusal(std::string_view command, std::string_view seconds) {
+    return desk::refusal({command, seconds, ""});
+}
+
+void deskcommand(std::string_view command, std::string_view seconds) { desk::run({command, seconds, ""}); }
+
 started start(const settings& given) {
     started how = started::keeping;
     if (given.journal != journalplace::none)

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draft/moment.h"
@@ -90,6 +91,13 @@ std::optional<draft::moment> draftresume(const draft::league& league);
 // The operator's answer to the offer: true to go on from that moment,
 // false to start at the first pick.
 void draftresumechosen(bool resume);
+
+// ---------------------------------------------------------------- the operator's desk (back end)
+
+// A command of the desk as its form names it (the simulator's script plays
+// them): why it would be refused, or empty; and the command typed.
+std::string deskrefusal(std::string_view command, std::string_view seconds);
+void deskcommand(std::string_view command, std::string_view seconds);
 
 // ---------------------------------------------------------------- the room (back end)
 

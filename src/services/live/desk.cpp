@@ -196,6 +196,7 @@ void open(const setup& given) {
     std::lock_guard<std::mutex> hold(state.lock);
     state.given = given;
     state.on = true;
+    if (!given.served) return;  // the script's commands pair with nobody
     state.pin = given.pin.empty() ? drawpin() : given.pin;
     if (state.pin.empty()) {
         host::say("%s: the system gives no random numbers: the desk stays off\n", host::programname);
@@ -274,8 +275,9 @@ std::optional<int32_t> secondsof(std::string_view text) {
     bool negative = !text.empty() && text.front() == '-';
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
     int32_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
     auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || problem != std::errc() || end != text.data() + text.size() || value == 0 || value > mosttime)
+    if (problem != std::errc() || end != text.data() + text.size() || value == 0 || value > mosttime)
         return std::nullopt;
     return negative ? -value : value;
 }
@@ -308,14 +310,21 @@ std::string commandnames() {
     return names;
 }
 
-typed run(const form& asked) {
-    const command* found = nullptr;
+static std::string make(const form& asked, pc::typedkey& key) {
     for (const command& one : commands)
-        if (one.name == asked.command) found = &one;
-    if (!found) return {0, "no such command: use do=" + commandnames()};
+        if (one.name == asked.command) return one.make(asked, key);
+    return "no such command: use do=" + commandnames();
+}
+
+std::string refusal(const form& asked) {
+    pc::typedkey unused;
+    return make(asked, unused);
+}
+
+typed run(const form& asked) {
     pc::typedkey key;
-    std::string refusal = found->make(asked, key);
-    if (!refusal.empty()) return {0, refusal};
+    std::string refused = make(asked, key);
+    if (!refused.empty()) return {0, refused};
     std::lock_guard<std::mutex> hold(state.typing);
     key.tag = ++state.tickets;
     outcomes[key.tag % outcomeslots] = uint8_t(effect::waiting);

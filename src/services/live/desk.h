@@ -53,6 +53,8 @@ struct typed {
     std::string refusal;  // empty: typed
 };
 typed run(const form& asked);
+// Why the command would be refused, or empty: nothing typed.
+std::string refusal(const form& asked);
 
 // The commands, one table: each turns its form into the key it types, or
 // says why it cannot. Kept in commands in desk.cpp; the names are listed here
