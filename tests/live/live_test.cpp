@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -1049,6 +1050,115 @@ TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
     }
     EXPECT_EQ(std::count(closed.begin(), closed.end(), false), 0) << "tricklers still connected";
     for (int sock : tricklers) close(sock);
+}
+
+// A crowd of addresses, each with a few connections trickling a request a
+// byte a second and connecting again at once when hung up, on a thread of
+// its own, as an attacker with many machines (or aliases) would.
+namespace {
+struct crowd {
+    std::vector<std::string> sources;  // one a connection
+    std::atomic<bool> going{true};
+    std::thread thread;
+
+    crowd(int port, const std::vector<std::string>& addresses, int each) {
+        for (const std::string& address : addresses)
+            for (int i = 0; i < each; i++) sources.push_back(address);
+        thread = std::thread([this, port] { run(port); });
+    }
+    ~crowd() {
+        going = false;
+        thread.join();
+    }
+    void run(int port) {
+        const std::string text = client::request("GET", "/state.json");
+        std::vector<int> socks(sources.size(), -1);
+        std::vector<size_t> sent(sources.size(), 0);
+        auto lastbyte = std::chrono::steady_clock::now();
+        while (going) {
+            bool bytedue = std::chrono::steady_clock::now() - lastbyte >= std::chrono::seconds(1);
+            if (bytedue) lastbyte = std::chrono::steady_clock::now();
+            for (size_t i = 0; i < socks.size() && going; i++) {
+                char c;
+                if (socks[i] >= 0 && recv(socks[i], &c, 1, MSG_DONTWAIT) == 0) {
+                    close(socks[i]);
+                    socks[i] = -1;
+                }
+                if (socks[i] < 0) {
+                    socks[i] = client::connectfrom(sources[i].c_str(), port);
+                    sent[i] = 0;
+                    if (socks[i] >= 0) fcntl(socks[i], F_SETFL, O_NONBLOCK);
+                }
+                // The head is never finished: its last byte is not sent.
+                if (socks[i] >= 0 && bytedue && sent[i] + 1 < text.size() &&
+                    send(socks[i], &text[sent[i]], 1, MSG_NOSIGNAL) == 1)
+                    sent[i]++;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        for (int sock : socks)
+            if (sock >= 0) close(sock);
+    }
+};
+}  // namespace
+
+static std::vector<std::string> loopbacks(int first, int count) {
+    std::vector<std::string> out;
+    for (int n = first; n < first + count; n++)
+        out.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    return out;
+}
+
+// Whoever trickles, from however many addresses (the proxy's among them),
+// a new viewer on another address is answered throughout: the places are
+// shared fairly, not first come. Shut out, it would get no answer at all.
+TEST_F(LiveView, NoCrowdOfTricklersShutsANewViewerOut) {
+    struct row {
+        const char* what;
+        std::vector<std::string> addresses;
+        int each;
+    } const rows[] = {
+        {"8 addresses of 8", loopbacks(2 * 256 + 2, 8), 8},
+        {"200 addresses", loopbacks(2 * 256 + 2, 200), 2},
+        {"the proxy's address", {proxy}, 64},
+    };
+    for (const row& r : rows) {
+        crowd attack(port, r.addresses, r.each);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the crowd has taken its places
+        const auto start = std::chrono::steady_clock::now();
+        int asked = 0, answered = 0;
+        while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
+            asked++;
+            if (statusof(get("/state.json")) == 200) answered++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        EXPECT_EQ(answered, asked) << r.what;
+    }
+}
+
+// The proxy speaks for many, so its streams count for the addresses it
+// forwards; but any local process can connect from the proxy's address and
+// forward made-up ones. Through the proxy only half the streams are had, so
+// the room's own viewers always find places.
+TEST_F(LiveView, TheProxyTakesHalfTheStreamsAtMost) {
+    std::vector<std::unique_ptr<stream>> watching;
+    for (int i = 0; i < live::maxviewers / 2; i++) {
+        std::string made = "X-Forwarded-For: 198.51.100." + std::to_string(i % 250) + ", 203.0." + std::to_string(i / 250) +
+                           "." + std::to_string(i % 250) + "\r\n";
+        watching.push_back(std::make_unique<stream>(port, proxy, made));
+        ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1 << " through the proxy";
+    }
+    stream refused(port, proxy, "X-Forwarded-For: 192.0.2.200\r\n");
+    EXPECT_EQ(statusof(refused.head), 503);
+    const std::string full = "Too many viewers through the proxy: the live view takes 128 through it. Try again later.\n";
+    EXPECT_EQ(refused.pending + client::readall(refused.sock, full.size() - refused.pending.size()), full);
+    EXPECT_EQ(statusof(stream(port, proxy).head), 503) << "the proxy's own";
+    for (const char* source : {"127.0.0.1", "127.0.1.1"}) {
+        watching.push_back(std::make_unique<stream>(port, source));
+        EXPECT_EQ(statusof(watching.back()->head), 200) << source;
+    }
+    watching.clear();
+    EXPECT_TRUE(countsviewers(0));
 }
 
 TEST_F(LiveView, AnswersAndRefusals) {

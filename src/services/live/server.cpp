@@ -12,7 +12,11 @@
 // connection that has not sent a whole request's head waits; an address
 // may hold only a few waiting connections, and a waiting one is hung up
 // when its head has not come within a deadline, however slowly it trickles.
-// Viewers' streams have their own places beside the waiting ones.
+// When every waiting place is taken, a newcomer takes the oldest place of
+// the address that holds the most, unless its own address holds as many:
+// so many addresses trickling together cannot shut out one more.
+// Viewers' streams have their own places beside the waiting ones. The
+// proxy speaks for many but is held to caps of its own.
 #include <microhttpd.h>
 
 #include <algorithm>
@@ -51,6 +55,8 @@ namespace live {
 static constexpr int spareconnections = 64;     // connections waiting for their request, or answered at once
 static constexpr int waitingperaddress = 8;     // of those, from one address (a browser opens six)
 static constexpr int streamsperaddress = 64;    // viewers' streams from one address
+static constexpr int proxywaiting = 16;         // waiting connections from the proxy (its heads come whole)
+static constexpr int proxystreams = maxviewers / 2;  // streams through the proxy, whatever they forward
 static constexpr auto headdeadline = std::chrono::seconds(5);  // from connecting (or the last answer) to a request's head
 static constexpr int idleseconds = 10;         // a connection that sends or takes nothing is closed
 static constexpr size_t connectionmemory = 32 * 1024;  // a request's headers and buffers
@@ -225,6 +231,7 @@ struct placebook {
     std::vector<place*> all;
     std::map<std::string, int, std::less<>> waitingfrom, streamsfrom;
     int waiting = 0;
+    int proxystreams = 0;  // streams through the proxy, for any address
     steadyclock::time_point lastsweep;
 };
 }  // namespace
@@ -259,13 +266,40 @@ static void stopwaiting(place& one) {
     uncount(places.waitingfrom, one.address);
 }
 
-// A new connection is let in while there are waiting places, for its
-// address too (the proxy speaks for many, and sends whole heads at once).
+// Hangs up a waiting connection whose place another takes: its socket is
+// shut, and the server closes it at its next look.
+static void evict(place& one) {
+    if (one.sock != MHD_INVALID_SOCKET) sockets::hangup(one.sock);
+    one.hungup = true;
+    stopwaiting(one);
+}
+
+// With every waiting place taken: frees the oldest place of the address
+// that holds the most, if it holds more than an address holding mine
+// does; whether a place was freed.
+static bool freeplacefor(int mine) {
+    auto most = places.waitingfrom.end();
+    for (auto at = places.waitingfrom.begin(); at != places.waitingfrom.end(); ++at)
+        if (most == places.waitingfrom.end() || at->second > most->second) most = at;
+    if (most == places.waitingfrom.end() || most->second <= mine) return false;
+    const std::string address = most->first;
+    place* oldest = nullptr;
+    for (place* one : places.all)
+        if (one->waiting && one->address == address && (!oldest || one->since < oldest->since)) oldest = one;
+    if (!oldest) return false;
+    evict(*oldest);
+    return true;
+}
+
+// A new connection is let in while its address has waiting places left
+// (the proxy's are its own), and a place is free or can be freed.
 static MHD_Result mayconnect(void*, const sockaddr* address, socklen_t) {
     std::lock_guard<std::mutex> hold(places.lock);
-    if (places.waiting >= spareconnections) return MHD_NO;
     std::string from = sockets::numeric(address);
-    return from == proxyaddress || countof(places.waitingfrom, from) < waitingperaddress ? MHD_YES : MHD_NO;
+    int mine = countof(places.waitingfrom, from);
+    if (mine >= (from == proxyaddress ? proxywaiting : waitingperaddress)) return MHD_NO;
+    if (places.waiting < spareconnections) return MHD_YES;
+    return freeplacefor(mine) ? MHD_YES : MHD_NO;
 }
 
 static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
@@ -297,7 +331,7 @@ static place* placeof(MHD_Connection* connection) {
 // A kept-alive connection waits again for its next request's head.
 static void answered(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
     std::lock_guard<std::mutex> hold(places.lock);
-    if (place* one = placeof(connection); one && !one->waiting) startwaiting(*one);
+    if (place* one = placeof(connection); one && !one->waiting && !one->hungup) startwaiting(*one);
 }
 
 // Hangs up the connections whose request's head is overdue: their socket
@@ -309,8 +343,7 @@ static void sweep() {
     places.lastsweep = now;
     for (place* one : places.all) {
         if (!one->waiting || one->hungup || now - one->since < headdeadline) continue;
-        if (one->sock != MHD_INVALID_SOCKET) sockets::hangup(one->sock);
-        one->hungup = true;
+        evict(*one);
     }
 }
 
@@ -416,6 +449,7 @@ namespace {
 struct viewer {
     MHD_Connection* connection = nullptr;
     std::string from;      // the address its place counts for
+    bool viaproxy = false; // it came through the proxy
     uint64_t changes = 0;  // the last change sent
     uint64_t screen = 0;   // the picture sent last
     uint64_t state = 0;
@@ -524,6 +558,7 @@ static void leavestream(void* cls) {
     {
         std::lock_guard<std::mutex> hold(places.lock);
         uncount(places.streamsfrom, me->from);
+        if (me->viaproxy) places.proxystreams--;
     }
     delete me;
     view.viewers.fetch_sub(1);
@@ -636,7 +671,12 @@ static MHD_Result servevoice(MHD_Connection* connection) {
     return answertext(connection, MHD_HTTP_OK, std::string(file->begin(), file->end()), "audio/wav");
 }
 
-static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::string& from) {
+static std::string toomanythroughproxy() {
+    return "Too many viewers through the proxy: the live view takes " + std::to_string(proxystreams) +
+           " through it. Try again later.\n";
+}
+
+static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::string& from, bool viaproxy) {
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
     if (head) return answertext(connection, MHD_HTTP_OK, "", "text/event-stream");
@@ -645,12 +685,16 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
         std::lock_guard<std::mutex> hold(places.lock);
         if (countof(places.streamsfrom, from) >= streamsperaddress)
             return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanyfromone());
+        if (viaproxy && places.proxystreams >= proxystreams)
+            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanythroughproxy());
         places.streamsfrom[from]++;
+        if (viaproxy) places.proxystreams++;
     }
     view.viewers.fetch_add(1);
     auto* me = new viewer;
     me->connection = connection;
     me->from = from;
+    me->viaproxy = viaproxy;
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
         me->sock = info->connect_fd;
     MHD_Response* response =
@@ -690,7 +734,9 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
     if (path == "/pictures.json") return servepictures(connection);
-    if (path == "/events") return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one));
+    if (path == "/events")
+        return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one),
+                           one && !proxyaddress.empty() && one->address == proxyaddress);
     if (path == "/voice.wav") return servevoice(connection);
     return answertext(connection, MHD_HTTP_NOT_FOUND,
                       "Not found: the live view has /, /screen.png, /state.json, /pictures.json and /events.\n");
@@ -726,10 +772,11 @@ static bool startserver(MHD_socket sock) {
     // One thread of the server's own for all connections (epoll or poll,
     // as the system has), streams suspended while they have nothing to send. Each
     // connection's memory is bounded (a request's headers included), and a
-    // connection that sends or takes nothing for a while is closed.
+    // connection that sends or takes nothing for a while is closed. The
+    // connections beyond the places are those hung up and not yet closed.
     MHD_Daemon* daemon = MHD_start_daemon(
         MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME, 0, mayconnect, nullptr, onrequest, nullptr,
-        MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT, unsigned(maxviewers + spareconnections),
+        MHD_OPTION_LISTEN_SOCKET, sock, MHD_OPTION_CONNECTION_LIMIT, unsigned(maxviewers + 2 * spareconnections),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, connectionmemory, MHD_OPTION_CONNECTION_TIMEOUT, unsigned(idleseconds), MHD_OPTION_STRICT_FOR_CLIENT, int(1),
         MHD_OPTION_NOTIFY_CONNECTION, onconnection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, answered, nullptr,
         MHD_OPTION_END);
