@@ -36,6 +36,7 @@ struct mailbox {
     std::condition_variable wake, idle;
     std::deque<draft::stamped> pending;
     bool busy = false;
+    bool waiting = false;  // the writer sleeps with nothing to write: a moment must wake it
     bool started = false;
     bool closing = false;  // the program is ending
     std::string failed;    // the writer's message, said by the program's own thread
@@ -48,10 +49,19 @@ static bool durable = false;        // moments go through the writer thread, syn
 static bool accepting = false;      // the loop's: moments are kept
 static std::vector<draft::stamped> resumed;  // the kept journal's moments, read when it is resumed
 
+// Sleeps until there is something to write.
+static void awaitwork(std::unique_lock<std::mutex>& hold) {
+    while (box.pending.empty()) {
+        box.waiting = true;
+        box.wake.wait(hold);
+        box.waiting = false;
+    }
+}
+
 static void writeloop() {
     for (;;) {
         std::unique_lock<std::mutex> hold(box.lock);
-        box.wake.wait(hold, [] { return !box.pending.empty(); });
+        awaitwork(hold);
         draft::stamped next = box.pending.front();
         box.pending.pop_front();
         box.busy = true;
@@ -63,7 +73,7 @@ static void writeloop() {
         if (!failed.empty()) box.failed = failed;
         else if (!kept.off && !box.closing) tracemoment("journal", next.moment);  // the trace closes at the end
         box.busy = false;
-        box.idle.notify_all();
+        if (box.pending.empty()) box.idle.notify_all();
     }
 }
 
@@ -78,6 +88,9 @@ static void saywhatfailed(std::unique_lock<std::mutex>& hold) {
     hold.lock();
 }
 
+// The writer is woken only when it sleeps with nothing to do (busy, it
+// finds the moment when it looks again), and told after the lock is let
+// go, so that it never wakes only to sleep again on the lock.
 static void handover(const draft::stamped& moment) {
     std::unique_lock<std::mutex> hold(box.lock);
     saywhatfailed(hold);
@@ -86,7 +99,9 @@ static void handover(const draft::stamped& moment) {
         os::startquietthread(writeloop);
         box.started = true;
     }
-    box.wake.notify_one();
+    const bool wake = box.waiting;
+    hold.unlock();
+    if (wake) box.wake.notify_one();
 }
 
 // ---------------------------------------------------------------- where
