@@ -75,6 +75,9 @@ void closeaudio();  // ends a tone with its fade first: the speaker falls silent
 // Before a wait: after a long silence the audio thread is stopped until the
 // next change, so that it does not wake to write silence.
 void restaudio();
+// Whether the audio thread is stopped (or there is none): nothing is left
+// for a later restaudio to do.
+bool audioatrest();
 void togglemute();
 void changevolume(int change);  // by change points, within 0 to 100
 

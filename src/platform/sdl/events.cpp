@@ -177,19 +177,33 @@ void waitforevents(double deadline, bool forkey) {
 
 using namespace sdlback;
 
-// The next whole second of the clock that pc::time counts: a look at the
-// keyboard that finds nothing waits for it, since until then the program has
-// nothing new to count.
-static double nextsecond() { return std::floor(elapsed()) + 1; }
+// Whether pc::time was read since the keyboard was last looked at: the
+// program counts seconds (its clock runs).
+static bool counting = false;
+
+// SDL resets the screen saver from its event pump, at most every 30 seconds:
+// a wait with nothing to count still pumps well within that.
+static constexpr double idlelook = 10;
+
+// How long a look at the keyboard that finds nothing waits: until the next
+// whole second of the clock when the program counts seconds (until then it
+// has nothing new to count) or the audio thread is still to be stopped;
+// else, with a stopped clock on a still screen, for a key (or the idle
+// look), since no second's turning changes anything.
+static double nextlook() {
+    const bool seconds = counting || !audioatrest();
+    counting = false;
+    return seconds ? std::floor(elapsed()) + 1 : elapsed() + idlelook;
+}
 
 int pc::kbhit() {
-    if (!pc::keywaiting()) waitforevents(nextsecond(), true);
+    if (!pc::keywaiting()) waitforevents(nextlook(), true);
     presentifchanged();
     return pc::keywaiting();
 }
 
 int pc::getch() {
-    while (!pc::keywaiting()) waitforevents(nextsecond(), true);
+    while (!pc::keywaiting()) waitforevents(nextlook(), true);
     presentifchanged();
     int ch = pc::takekey();
     trace("key %d", ch);
@@ -210,6 +224,7 @@ void pc::sleep(unsigned seconds) { waitfor(seconds); }
 int32_t pc::time() {
     static int32_t lastseen = -1;
     int32_t now = int32_t(std::floor(elapsed()));
+    counting = true;
     if (now != lastseen && tracing()) trace("time %d", now);
     lastseen = now;
     return now;

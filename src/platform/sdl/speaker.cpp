@@ -249,6 +249,8 @@ void restaudio() {
     trace("audio held %lld", static_cast<long long>(samplesgiven()));
 }
 
+bool audioatrest() { return held || !opendeviceid(); }
+
 static void wakeaudio() {
     if (!held) return;
     held = false;
