@@ -57,26 +57,43 @@ running && $2 == "present" && waiting { seconds[ns++] = ($1 - boundary) * 1000; 
 
 # ---------------------------------------------------------------- per thread
 
-# One line per thread: id, name, CPU ticks, context switches.
+# One line per thread: id, name, CPU time in nanoseconds (schedstat's
+# first field: the time on a CPU, to the nanosecond), voluntary switches
+# (the thread slept: a wake-up) and involuntary ones (it was preempted).
 threads() {
     local task
     for task in /proc/"$pid"/task/*; do
-        [ -r "$task/stat" ] || continue
+        [ -r "$task/schedstat" ] || continue
         printf '%s %s %s %s\n' "${task##*/}" "$(tr ' ' _ <"$task/comm")" \
-            "$(sed 's/.*) //' "$task/stat" | awk '{ print $12 + $13 }')" \
-            "$(awk '/ctxt_switches/ { n += $2 } END { print n }' "$task/status")"
+            "$(awk '{ print $1 }' "$task/schedstat")" \
+            "$(awk '/^voluntary_ctxt_switches/ { v = $2 } /^nonvoluntary_ctxt_switches/ { n = $2 } END { print v, n }' "$task/status")"
     done
 }
 
-# threadtable BEFORE AFTER WALL_NS: each thread's CPU share and wake-ups a second.
+# threadtable BEFORE AFTER WALL_NS: each thread's CPU share, wake-ups a second
+# (voluntary switches) and preemptions a second (involuntary), for the
+# threads alive at both ends; then the whole process.
 threadtable() {
-    awk -v ticks="$ticks" -v wall="$3" '
-        FNR == NR { cpu[$1] = $3; cs[$1] = $4; next }
+    awk -v wall="$3" '
+        FNR == NR { cpu[$1] = $3; vol[$1] = $4; inv[$1] = $5; next }
         ($1 in cpu) {
-            c = ($3 - cpu[$1]) / ticks / (wall / 1e9) * 100; w = ($4 - cs[$1]) / (wall / 1e9)
-            printf "    thread %-16s %6.3f %% of a core, %7.1f wake-ups/s\n", $2, c, w
-            tc += c; tw += w }
-        END { printf "    whole process           %6.3f %% of a core, %7.1f wake-ups/s\n", tc, tw }' "$1" "$2"
+            s = wall / 1e9
+            c = ($3 - cpu[$1]) / wall * 100; w = ($4 - vol[$1]) / s; p = ($5 - inv[$1]) / s
+            printf "    thread %-16s %7.4f %% of a core, %6.2f wake-ups/s, %5.2f preempted/s\n", $2, c, w, p
+            tc += c; tw += w; tp += p }
+        END { printf "    whole process           %7.4f %% of a core, %6.2f wake-ups/s, %5.2f preempted/s\n", tc, tw, tp }' "$1" "$2"
+}
+
+# measure NAME SECONDS: the program'"'"'s threads over SECONDS, as a table.
+measure() {
+    local wall0 wall1
+    threads >"$work/before.txt"
+    wall0=$(date +%s%N)
+    sleep "$2"
+    threads >"$work/after.txt"
+    wall1=$(date +%s%N)
+    echo "  $1, $2 s:"
+    threadtable "$work/before.txt" "$work/after.txt" "$((wall1 - wall0))"
 }
 
 # firstframes [SETTING...]: the program started seven times, full screen;

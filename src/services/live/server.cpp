@@ -118,6 +118,9 @@ struct shared {
     std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> sleeping;
 
     std::atomic<int> viewers{0};
+    // Connections open: with none the waker sleeps until one comes, and a
+    // change does not wake it.
+    std::atomic<int> connections{0};
     bool open = false;                       // main thread only
     std::shared_ptr<const picture> published;  // main thread only: the last screen handed over
     bool wakeatpresent = false;              // main thread only: a change waits for the present
@@ -129,7 +132,9 @@ struct shared {
 // the program exits.
 static shared& view = *new shared;
 
-static void announce() { view.changed.notify_all(); }
+static void announce() {
+    if (view.connections.load() > 0) view.changed.notify_all();
+}
 
 // A copy of the screen when it differs from the last one handed over, or null.
 static std::shared_ptr<const picture> newscreen() {
@@ -302,7 +307,14 @@ static MHD_Result mayconnect(void*, const sockaddr* address, socklen_t) {
     return freeplacefor(mine) ? MHD_YES : MHD_NO;
 }
 
-static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+static void wakewaker() {
+    view.connections.fetch_add(1);
+    { std::lock_guard<std::mutex> hold(view.lock); }  // the waker is in its wait, or sees the count first
+    view.changed.notify_all();
+}
+
+// A connection's place made or let go: +1, -1, or 0 when there was none.
+static int keepplace(MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
     std::lock_guard<std::mutex> hold(places.lock);
     if (code == MHD_CONNECTION_NOTIFY_STARTED) {
         auto* one = new place;
@@ -313,14 +325,21 @@ static void onconnection(void*, MHD_Connection* connection, void** context, MHD_
         startwaiting(*one);
         places.all.push_back(one);
         *context = one;
-        return;
+        return +1;
     }
     auto* one = static_cast<place*>(*context);
-    if (!one) return;
+    if (!one) return 0;
     stopwaiting(*one);
     places.all.erase(std::find(places.all.begin(), places.all.end(), one));
     delete one;
     *context = nullptr;
+    return -1;
+}
+
+static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
+    int change = keepplace(connection, context, code);
+    if (change > 0) wakewaker();
+    if (change < 0) view.connections.fetch_sub(1);
 }
 
 static place* placeof(MHD_Connection* connection) {
@@ -574,6 +593,11 @@ static void wakestreams() {
         bool changed = false;
         {
             std::unique_lock<std::mutex> hold(view.lock);
+            if (view.connections.load() <= 0) {
+                view.changed.wait(hold, [] { return view.connections.load() > 0; });
+                seen = view.changes.load();
+                continue;
+            }
             changed = view.changed.wait_for(hold, std::chrono::seconds(1), [&] { return view.changes.load() != seen; });
             seen = view.changes.load();
         }
