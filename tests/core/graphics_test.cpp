@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "drawingrule.h"
 #include "fixtures.h"
 #include "pc/graphics.h"
 #include "pc/layout.h"
@@ -149,6 +150,39 @@ TEST_F(DrawingRule, RowsBelowTheScreenAreCutOff) {
     EXPECT_EQ(pixel(600, 340), 9);
     EXPECT_EQ(pixel(603, 349), 9);
     EXPECT_EQ(pixel(599, 345), 0);
+}
+
+// The drawing of whole bytes at a time against the rule pixel by pixel, over
+// the whole screen: every width's last partial byte (its bits past the width
+// set, to be left alone), narrow and full-width blocks, at the left edge,
+// off the byte grid, flush with the right edge and cut off at the bottom.
+TEST_F(DrawingRule, EveryPutMatchesThePlainRule) {
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return uint8_t(seed >> 16);
+    };
+    std::vector<int> widths;
+    for (int w = 1; w <= 40; w++) widths.push_back(w);
+    for (int w : {63, 64, 65, 417, 639, 640}) widths.push_back(w);
+    for (int width : widths) {
+        for (int height : {1, 3, 17}) {
+            bytes block(4 + size_t(height) * 4 * size_t((width + 7) / 8));
+            for (uint8_t& b : block) b = next();
+            fixture::setword(block, 0, uint16_t(width - 1));
+            fixture::setword(block, 2, uint16_t(height - 1));
+            for (int x : {0, 3, 8, pc::screenwidth - width}) {
+                for (int y : {0, 5, pc::screenheight - 2}) {
+                    for (uint8_t& p : pc::screen.pixels) p = next() & 15;
+                    pc::screenstate expected = pc::screen;
+                    fuzz::expectdrawing(expected, x, y, block.data());
+                    pc::putimage(x, y, block.data(), pc::COPY_PUT);
+                    ASSERT_TRUE(fuzz::samepixels(pc::screen, expected))
+                        << "width " << width << ", height " << height << " at " << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(DrawingRule, LeavesTheBlockAsItWas) {

@@ -81,17 +81,27 @@ static constexpr std::array<uint64_t, 256> spreadtable() {
 static constexpr auto spread = spreadtable();
 static_assert(std::endian::native == std::endian::little);
 
-// Draws one pixel row of a block: four plane rows, plane 3 first.
+// Eight pixels of one pixel row from byte b of each plane row (plane 3
+// first): byte i of the word is pixel i (little-endian).
+static inline uint64_t eightpixels(const uint8_t* planes, uint32_t planebytes, uint32_t b) {
+    return spread[planes[b]] << 3 | spread[planes[planebytes + b]] << 2 | spread[planes[2 * planebytes + b]] << 1 |
+           spread[planes[3 * planebytes + b]];
+}
+
+// Draws one pixel row of a block: four plane rows, plane 3 first. The whole
+// bytes go eight pixels to a store; only the row's last, partial byte is
+// copied pixel by pixel.
 static void drawrow(uint8_t* out, const uint8_t* planes, uint32_t planebytes, uint32_t width) {
-    for (uint32_t byte = 0; byte < planebytes; byte++) {
-        uint64_t eight = spread[planes[byte]] << 3 | spread[planes[planebytes + byte]] << 2 |
-                         spread[planes[2 * planebytes + byte]] << 1 |
-                         spread[planes[3 * planebytes + byte]];
-        uint32_t count = std::min<uint32_t>(8, width - 8 * byte);
-        uint8_t values[8];
-        std::memcpy(values, &eight, 8);  // byte i of the word is pixel i (little-endian)
-        std::memcpy(out + 8 * byte, values, count);
+    const uint32_t whole = width / 8;
+    for (uint32_t byte = 0; byte < whole; byte++) {
+        uint64_t eight = eightpixels(planes, planebytes, byte);
+        std::memcpy(out + 8 * byte, &eight, 8);
     }
+    if (whole == planebytes) return;
+    uint64_t last = eightpixels(planes, planebytes, whole);
+    uint8_t values[8];
+    std::memcpy(values, &last, 8);
+    for (uint32_t i = 0; i < width % 8; i++) out[8 * whole + i] = values[i];
 }
 
 void putimage(int x, int y, const void* bitmap, int) {
