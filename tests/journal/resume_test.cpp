@@ -128,32 +128,47 @@ sim::view viewat(const sim::run& r, int64_t ms) {
     return sim::replay(r.trace, end);
 }
 
-// 90 s a pick, crashed on the third pick with 1:26 left: the offer shows
-// 1:26, not the title's 1:30, and its upper board takes turns with the keys.
-TEST(Resume, TheOfferShowsTheSecondsLeftAndItsKeysInTurn) {
-    fixture::folder dir;
-    fixture::writeleague(dir, 90, 3, 2);
-    crashafter(dir, "x enter enter space +4");
-    sim::run r = withjournal(dir, "x +5 y +1 esc x");
-    EXPECT_EQ(r.err, offerline("00:00:04.000", "round 1, pick 3, TEAM 3 CITY 3, 1:26 left"));
-    struct frame {
-        int64_t ms;
-        std::string upper, lower;
-    } const frames[] = {
-        {0, " RESUME DRAFT", "    PICK 3   "},
-        {1999, " RESUME DRAFT", "    PICK 3   "},
-        {2000, "  Y: RESUME  ", "N: START OVER"},
-        {3999, "  Y: RESUME  ", "N: START OVER"},
-        {4000, " RESUME DRAFT", "    PICK 3   "},
+// 90 s a pick, left on the third pick with 1:26 left: the offer shows
+// 1:26, not the title's 1:30, and its upper board takes turns with the
+// keys, the team whose pick it is (on the board, not only on the console
+// behind the full-screen window) and how the run ended: by Esc, or stopped
+// without one (a crash).
+TEST(Resume, TheOfferShowsTheSecondsLeftItsKeysTheTeamAndHowTheRunEndedInTurn) {
+    struct night {
+        const char* name;
+        const char* script;
+        const char* ending;
+    } const nights[] = {
+        {"a crash", "x enter enter space +4", "ENDED: NO ESC"},
+        {"Esc", "x enter enter space +4 esc x", " ENDED BY ESC"},
     };
-    for (const frame& f : frames) {
-        sim::view v = viewat(r, f.ms);
-        EXPECT_EQ(v.rows[0], f.upper) << f.ms << " ms";
-        EXPECT_EQ(v.rows[1], f.lower) << f.ms << " ms";
-        EXPECT_EQ(v.rows[2], round1) << f.ms << " ms";
-        EXPECT_EQ(v.face, "126") << f.ms << " ms";
+    for (const night& n : nights) {
+        fixture::folder dir;
+        fixture::writeleague(dir, 90, 3, 2);
+        sim::runkeys(dir, n.script, {"--journal", journalname, "--idle", "0"});
+        sim::run r = withjournal(dir, "x +9 y +1 esc x");
+        EXPECT_EQ(r.err, offerline("00:00:04.000", "round 1, pick 3, TEAM 3 CITY 3, 1:26 left")) << n.name;
+        struct frame {
+            int64_t ms;
+            std::string upper, lower;
+        } const frames[] = {
+            {0, " RESUME DRAFT", "    PICK 3   "},
+            {1999, " RESUME DRAFT", "    PICK 3   "},
+            {2000, "  Y: RESUME  ", "N: START OVER"},
+            {3999, "  Y: RESUME  ", "N: START OVER"},
+            {4000, team3, "    CITY 3   "},
+            {6000, "   LAST RUN  ", n.ending},
+            {8000, " RESUME DRAFT", "    PICK 3   "},
+        };
+        for (const frame& f : frames) {
+            sim::view v = viewat(r, f.ms);
+            EXPECT_EQ(v.rows[0], f.upper) << n.name << ", " << f.ms << " ms";
+            EXPECT_EQ(v.rows[1], f.lower) << n.name << ", " << f.ms << " ms";
+            EXPECT_EQ(v.rows[2], round1) << n.name << ", " << f.ms << " ms";
+            EXPECT_EQ(v.face, "126") << n.name << ", " << f.ms << " ms";
+        }
+        expectshown(afterkey(r, 'y'), {team3, round1, "126"}, std::string(n.name) + ", resumed");
     }
-    expectshown(afterkey(r, 'y'), {team3, round1, "126"}, "resumed");
 }
 
 // The time per pick changed between the runs: a resumed pick never gets
@@ -231,9 +246,10 @@ TEST(Resume, OtherKeysDoNothingWhileTheOfferStands) {
     fixture::folder dir;
     fixture::writeleague(dir, 30, 3, 2);
     crashafter(dir, "x enter space +4");
-    // The keys are read at once; Y comes five seconds later, when the board
-    // has shown the keys (at 2 s) and the offer again (at 4 s).
-    sim::run r = withjournal(dir, "x space enter r b f1 up 7 q +5 Y +1 esc x");
+    // The keys are read at once; Y comes nine seconds later, when the board
+    // has shown the keys (at 2 s), the team (4 s), how the run ended (6 s)
+    // and the offer again (8 s).
+    sim::run r = withjournal(dir, "x space enter r b f1 up 7 q +9 Y +1 esc x");
     sim::view offer = afterkey(r, 'x');
     EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).rows, offer.rows);
     EXPECT_EQ(sim::replay(r.trace, sim::find(r.trace, "key 89")).face, "026");

@@ -222,23 +222,41 @@ static void titlescreen() {
 
 // ---------------------------------------------------------------- resuming a draft
 
-// The offer's upper board takes turns between what is offered (RESUME
-// DRAFT over the pick's place in its round) and the keys that answer it,
-// each for this many seconds; the round on the bottom row and the seconds
-// that were left on the face stay.
+// The offer's upper board takes turns, each for this many seconds, between
+// what is offered (RESUME DRAFT over the pick's place in its round), the
+// keys that answer it, the team whose pick it is, and how the run it was
+// kept in ended; the round on the bottom row and the seconds that were left
+// on the face stay.
 inline constexpr int32_t offerturn = 2;
+enum class offerturns { offered, keys, team, ending, count };
 
-static void showofferrows(const draft::moment& at, bool keys) {
+static void showofferrows(const feed::keptdraft& kept, offerturns turn) {
+    if (turn == offerturns::team) {
+        showlights(2, draftstate.teamnames[draftstate.pickorder[kept.at.pickindex] - 1].text);
+        return;
+    }
     char text[28] = {};
     char pick[formats::namelimit + 1];
-    std::snprintf(pick, sizeof pick, "PICK %d", int(at.pickindex % draftstate.numteams) + 1);
-    formats::centrename(text, keys ? "Y: RESUME" : "RESUME DRAFT");
-    formats::centrename(text + 14, keys ? "N: START OVER" : pick);
+    std::snprintf(pick, sizeof pick, "PICK %d", int(kept.at.pickindex % draftstate.numteams) + 1);
+    switch (turn) {
+    case offerturns::keys:
+        formats::centrename(text, "Y: RESUME");
+        formats::centrename(text + 14, "N: START OVER");
+        break;
+    case offerturns::ending:
+        formats::centrename(text, "LAST RUN");
+        formats::centrename(text + 14, kept.endedbyesc ? "ENDED BY ESC" : "ENDED: NO ESC");
+        break;
+    default:
+        formats::centrename(text, "RESUME DRAFT");
+        formats::centrename(text + 14, pick);
+    }
     showlights(2, text);
 }
 
-static void showoffer(const draft::moment& at) {
-    showofferrows(at, false);
+static void showoffer(const feed::keptdraft& kept) {
+    const draft::moment& at = kept.at;
+    showofferrows(kept, offerturns::offered);
     loop.roundnumber = int16_t(at.pickindex / draftstate.numteams + 1);
     showround();
     showclock(draftstate.clockdigits, at.remaining);
@@ -251,16 +269,16 @@ static void showoffer(const draft::moment& at) {
 enum class answer { resume, afresh };
 
 // Y or N; every other key does nothing, and Esc ends the program.
-static answer readanswer(const draft::moment& at) {
-    bool keys = false;
+static answer readanswer(const feed::keptdraft& kept) {
+    int turn = 0;
     int32_t turned = pc::time();
     for (;;) {
         while (!pc::kbhit()) {
             int32_t now = pc::time();
             if (now - turned < offerturn) continue;
             turned = now;
-            keys = !keys;
-            showofferrows(at, keys);
+            turn = (turn + 1) % int(offerturns::count);
+            showofferrows(kept, offerturns(turn));
         }
         switch (pc::getch()) {
         case 'Y': case 'y': return answer::resume;
@@ -282,17 +300,17 @@ static answer readanswer(const draft::moment& at) {
 // first pick at full time, as it always does.
 static void offerresume() {
     const draft::league shape = draftleague();
-    std::optional<draft::moment> kept = feed::draftresume(shape);
-    bool fits = kept && kept->pickindex >= 0 && kept->pickindex < int32_t(shape.pickorder.size()) &&
-                kept->remaining >= 1 && kept->remaining <= picktime(kept->pickindex);
+    std::optional<feed::keptdraft> kept = feed::draftresume(shape);
+    bool fits = kept && kept->at.pickindex >= 0 && kept->at.pickindex < int32_t(shape.pickorder.size()) &&
+                kept->at.remaining >= 1 && kept->at.remaining <= picktime(kept->at.pickindex);
     if (!fits) return;
     showoffer(*kept);
     bool resume = readanswer(*kept) == answer::resume;
     feed::draftresumechosen(resume);
     if (resume) {
-        loop.pickindex = kept->pickindex;
+        loop.pickindex = kept->at.pickindex;
         loop.roundnumber = int16_t(loop.pickindex / draftstate.numteams + 1);
-        loop.remaining = kept->remaining;
+        loop.remaining = kept->at.remaining;
     } else {
         loop.roundnumber = 1;
     }

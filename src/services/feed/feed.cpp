@@ -92,7 +92,7 @@ std::string teamwords(int16_t team) {
     return words;
 }
 
-std::optional<draft::moment> draftresume(const draft::league& league) {
+std::optional<keptdraft> draftresume(const draft::league& league) {
     std::vector<std::string> teams;
     for (int16_t team = 1; team <= league.numteams; team++) teams.push_back(teamwords(team));
     std::optional<journal::offered> kept = journal::offerrun(league, teams);
@@ -100,7 +100,7 @@ std::optional<draft::moment> draftresume(const draft::league& league) {
     std::string line = journal::offermessage(*kept, league.numteams, teamwords(league.pickorder[kept->at.pickindex]),
                                              host::timetext(kept->keptat));
     host::say("%s: %s\n", host::programname, line.c_str());
-    return kept->at;
+    return keptdraft{kept->at, kept->endedbyesc};
 }
 
 // Resumed, the live view's record of the last picks takes in the earlier

@@ -85,9 +85,13 @@ const draft::moment& lastmoment();
 
 // Asked once, when the title screen's key has been read: the moment of an
 // unfinished draft of this league kept from an earlier run, to offer to
-// resume (phase onclock, clock stopped), or nothing. The offer is said in
-// words on stderr too.
-std::optional<draft::moment> draftresume(const draft::league& league);
+// resume (phase onclock, clock stopped), and how that run ended; or nothing.
+// The offer is said in words on stderr too.
+struct keptdraft {
+    draft::moment at;
+    bool endedbyesc = false;  // the run ended by Esc; else it stopped without one (a crash, a power cut)
+};
+std::optional<keptdraft> draftresume(const draft::league& league);
 // The operator's answer to the offer: true to go on from that moment,
 // false to start at the first pick.
 void draftresumechosen(bool resume);

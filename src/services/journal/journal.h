@@ -225,6 +225,7 @@ struct keeper {
     std::string keptfor;      // the folder it was kept for
     writer moved;             // held
     int64_t keptat = 0;       // the offered journal's last record's time
+    bool keptbyesc = false;   // its last record is the end Esc gave (else the run stopped without one)
     uint16_t keptversion = 0; // the offered journal's version
     uint16_t version = newestversion;  // the version the file is written in: its own, when gone on with
     uint16_t freshversion = version2;  // the version a fresh file is begun in
@@ -292,6 +293,7 @@ struct offered {
     std::string keptfor;
     std::string keptteam;       // the team on the clock as the kept draft names it; empty: not known
     bool orderchanged = false;  // the pick order has changed since (a trade): resumed at the same pick
+    bool endedbyesc = false;    // the kept run ended by Esc; else it stopped without one (a crash, a power cut)
 };
 // teams: the league's teams as the board shows them, which a moved league
 // folder's journal must name to be offered.

@@ -224,6 +224,12 @@ static bool readtraded(int fd, const draft::league& league, const std::vector<st
     return true;
 }
 
+// Whether the kept run ended by Esc: its last record is the end, the draft
+// not finished (a finished one is never offered).
+static bool endedbyesc(const reading& found) {
+    return found.last && found.last->phase == draft::phase::over && !found.last->finished;
+}
+
 static std::string keptteam(const std::optional<leaguenote>& note, const std::optional<draft::moment>& at) {
     if (!note || !at || at->pickindex < 0 || size_t(at->pickindex) >= note->order.size()) return "";
     int16_t team = note->order[size_t(at->pickindex)];
@@ -283,6 +289,7 @@ static std::optional<draft::moment> offermoved(keeper& k, const draft::league& l
         k.movedfrom = name.string();
         k.keptfor = folder;
         k.keptat = found.lastat;
+        k.keptbyesc = endedbyesc(found);
         k.keptversion = found.version;
         k.keepbytes = found.keepbytes;
         best = found.resume;
@@ -375,6 +382,7 @@ std::optional<draft::moment> offer(keeper& k, const draft::league& league, std::
     std::optional<draft::moment> at = found.resume;
     if (at) {
         k.keptat = found.lastat;
+        k.keptbyesc = endedbyesc(found);
         takenote(k, kept, traded, at);
     } else if (!k.replace && !k.statefolder.empty()) {
         at = offermoved(k, league);

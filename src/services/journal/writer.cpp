@@ -149,7 +149,7 @@ std::optional<offered> offerrun(const draft::league& league, const std::vector<s
     accepting = kept.settled && !kept.off && !kept.path.empty();
     if (!at) return std::nullopt;
     tracemoment("resume offered", *at);
-    return offered{*at, kept.keptat, kept.keptfor, kept.keptteam, kept.orderchanged};
+    return offered{*at, kept.keptat, kept.keptfor, kept.keptteam, kept.orderchanged, kept.keptbyesc};
 }
 
 // The journal offered, read again from the file held: the moved league
