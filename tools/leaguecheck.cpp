@@ -90,7 +90,8 @@ std::string plural(int64_t count, const char* what) {
 
 // ---------------------------------------------------------------- notes of either file
 
-// What the text mode and the 16-bit cut do without a word from the program.
+// What the text mode and the 16-bit cut do without a word from the program,
+// and a file too large for any league.
 bool saidnote(const std::string& file, const finding& f, const char* counted) {
     switch (f.what) {
         case problem::bom:
@@ -109,6 +110,11 @@ bool saidnote(const std::string& file, const finding& f, const char* counted) {
                     formats::writtennumber(f.text.c_str()) + " " + counted + " read as " +
                         std::to_string(formats::filenumber(f.text.c_str())) +
                         " (Pickwatch keeps the low 16 bits of a number)");
+            return true;
+        case problem::filetoolarge:
+            sayproblem(file, "is larger than " + std::to_string(formats::leaguefilelimit >> 20) +
+                                 " MiB, more than any league's file (the largest league's are a sixteenth of that); "
+                                 "Pickwatch reads no further");
             return true;
         default:
             return false;

@@ -241,3 +241,35 @@ TEST(RoundTimes, EnterBAndRShowTheTimeOfThePickTheyShow) {
     EXPECT_EQ(last.face, "012");
     EXPECT_EQ(r.out, sim::loadingline() + sim::farewell());
 }
+
+// Each league file is read no further than 16 MiB, a sixteenth of which
+// holds the largest league: a larger one is refused there, with its name,
+// before its reading could take long (a line of a gigabyte) or fill the
+// memory. Each file here is a sound one but for a comment, a line or name
+// pairs past the limit, which the program would otherwise read to their end.
+TEST(LeagueFiles, EachIsRefusedPastItsSizeLimit) {
+    const std::string huge(size_t(16) << 20, '*');
+    std::string pairs;  // name pairs past the team count, which the program reads on
+    for (size_t i = 0; i < (size_t(16) << 20) / 4; i++) pairs += "A\nB\n";
+    auto toolarge = [](const std::string& name) {
+        return "\nError: " + name + " is larger than 16 MiB, more than any league's file\n";
+    };
+    struct sizecase {
+        const char* file;
+        std::string text;
+        int dots;  // the loading line's dots before the message
+    } const cases[] = {
+        {"NAMES.PKW", fixture::namestext(45, fixture::numberedteams(2)) + pairs, 0},
+        {"ROUNDS.PKW", "3\n*" + huge + "\n1\n2\n1\n2\n1\n2\n", 0},
+        {"TIMES.PKW", "40\n" + huge + "\n", 0},
+    };
+    for (const sizecase& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixture::folder dir;
+        writeleague(dir, "-");
+        dir.write(c.file, c.text);
+        sim::run r = sim::runkeys(dir, "x esc x");
+        EXPECT_EQ(r.out, sim::loadingline(c.dots) + toolarge(c.file));
+        EXPECT_EQ(r.code, 1);
+    }
+}

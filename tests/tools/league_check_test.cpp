@@ -513,3 +513,27 @@ TEST(LeagueCheck, AcceptsExactlyTheTimesTheProgramAccepts) {
         EXPECT_EQ(check.code == 0, program) << c.what << ": check says " << check.code << "\n" << check.err;
     }
 }
+
+// A league file past 16 MiB is refused as the program refuses it, read no
+// further: a comment or a line of any length costs no more than that.
+TEST(LeagueCheck, RefusesAFilePastTheLeaguesSizeLimit) {
+    const std::string huge(size_t(16) << 20, '*');
+    struct sizecase {
+        const char* file;
+        std::string names, rounds, times;
+    } const cases[] = {
+        {"NAMES.PKW", "90\n2\nA\n\nB\n\n" + huge + "\n", "1\n1\n2\n", "-"},
+        {"ROUNDS.PKW", "90\n2\nA\n\nB\n\n", "1\n*" + huge + "\n1\n2\n", "-"},
+        {"TIMES.PKW", "90\n2\nA\n\nB\n\n", "1\n1\n2\n", "40\n*" + huge + "\n"},
+    };
+    for (const sizecase& c : cases) {
+        std::string dir = league(c.names, c.rounds);
+        if (c.times != "-") writefile(dir + "/TIMES.PKW", c.times);
+        result r = pkwtool(dir, "league check");
+        EXPECT_EQ(r.code, 1) << c.file;
+        EXPECT_NE(r.err.find(std::string(c.file) + ": is larger than 16 MiB, more than any league's file"),
+                  std::string::npos)
+            << c.file << "\n" << r.err;
+        EXPECT_NE(r.err.find("1 problem: Pickwatch would refuse these files."), std::string::npos) << c.file;
+    }
+}

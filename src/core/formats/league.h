@@ -24,6 +24,11 @@ inline constexpr int namelimit = rowlength;  // characters of a name line
 inline constexpr int32_t maxtimer = 599;     // 9:59, the most the face shows
 inline constexpr int32_t maxpicks = 32767;   // what a 16-bit pick index counts
 inline constexpr int32_t maxteams = 32767;   // what a 16-bit team count holds
+// NAMES.PKW, ROUNDS.PKW and TIMES.PKW are read no further than this: the
+// largest league's files are a sixteenth of it (32767 teams' names in 1 MB,
+// 32767 picks in 230 kB), so a larger file is no league's, refused before
+// its reading could take long or fill the memory.
+inline constexpr int64_t leaguefilelimit = int64_t(16) << 20;
 
 // A number as the files hold it: atol (wrapping in 32 bits), then its low 16 bits.
 int32_t atolvalue(const char* text);
@@ -76,6 +81,8 @@ enum class problem : uint8_t {
     timestoolarge,   // above 599
     timesbeyond,     // a line for a round the draft does not have
     timesnone,       // no time in the whole file
+    // Any of the three
+    filetoolarge,    // larger than leaguefilelimit
     // Notes: what the program accepts but a person may not expect.
     bom,             // a UTF-8 byte order mark begins the file
     barecr,          // lines that end in CR alone, which text mode drops
@@ -154,5 +161,8 @@ int32_t roundtime(const timesfile& times, int32_t round);
 // The first fault of a reader's findings (what the program prints), or null.
 const finding* firstfault(const std::vector<finding>& findings);
 bool accepted(const std::vector<finding>& findings);
+// A file's reading cut at leaguefilelimit: its findings are the one fault
+// that says so (what came after the cut would be made up by it).
+void refusesize(std::vector<finding>& findings, const char* filename);
 
 }  // namespace formats

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/files.h"
 #include "formats/findings.h"
 #include "formats/league.h"
 
@@ -161,10 +162,15 @@ void checkwhole(reader& in) {
 namesfile readnames(source from, reading mode) {
     namesfile out;
     reader in{opentext(from), out, {out.findings, mode}};
+    in.file.limit = leaguefilelimit;
     readtimer(in);
     if (!in.found.stopped) readcount(in);
     if (!in.found.stopped) readpairs(in);
     if (!in.found.stopped || mode == reading::everyfault) checkwhole(in);
+    if (in.file.toolarge) {
+        refusesize(out.findings, filename::names);
+        return out;
+    }
     notetextmode(in.found, in.file);
     return out;
 }

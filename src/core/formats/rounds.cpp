@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "formats/files.h"
 #include "formats/findings.h"
 #include "formats/league.h"
 
@@ -101,6 +102,7 @@ void readpicks(reader& in, int16_t numteams, std::vector<finding>& below) {
 roundsfile readrounds(source from, int16_t numteams, reading mode) {
     roundsfile out;
     reader in{opentext(from), out, {out.findings, mode}};
+    in.file.limit = leaguefilelimit;
     readroundcount(in);
     if (!in.found.stopped) {
         out.picks = int32_t(numteams) * out.numrounds;
@@ -115,6 +117,11 @@ roundsfile readrounds(source from, int16_t numteams, reading mode) {
             piece first;
             fault(in.found, problem::toomanypicks, toomanymessage(out.picks, numteams, out.numrounds), first, true);
         }
+    }
+    if (in.file.toolarge) {
+        refusesize(out.findings, filename::rounds);
+        out.complete = false;
+        return out;
     }
     notetextmode(in.found, in.file);
     return out;

@@ -64,4 +64,12 @@ const finding* firstfault(const std::vector<finding>& findings) {
 
 bool accepted(const std::vector<finding>& findings) { return firstfault(findings) == nullptr; }
 
+void refusesize(std::vector<finding>& findings, const char* filename) {
+    finding size{problem::filetoolarge, false, "", piece{}, 0, 0};
+    size.message = std::string("\nError: ") + filename + " is larger than " +
+                   std::to_string(leaguefilelimit >> 20) + " MiB, more than any league's file\n";
+    size.count = leaguefilelimit;
+    findings.assign(1, size);
+}
+
 }  // namespace formats

@@ -58,11 +58,16 @@ static int nextchar(textfile& file) {
     for (;;) {
         uint8_t byte;
         bool error = false;
+        if (file.limit > 0 && file.pulled >= file.limit) {
+            file.toolarge = file.atend = true;
+            return endoftext;
+        }
         if (file.from.read(file.from.context, &byte, 1, error) != 1 || error) {
             if (error) file.failed = true;
             else file.atend = true;
             return endoftext;
         }
+        file.pulled++;
         watchraw(file, byte);
         if (byte == ctrlz) {
             file.atend = true;

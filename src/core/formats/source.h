@@ -47,6 +47,10 @@ struct textfile {
     int64_t barecrline = 0;   // the line of the first CR followed by neither LF nor CR
     int64_t rawbytes = 0;
     bool lastcr = false;
+    // A text larger than limit bytes (0: any size) ends there, toolarge set.
+    int64_t limit = 0;
+    int64_t pulled = 0;
+    bool toolarge = false;
 };
 textfile opentext(source from);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/files.h"
 #include "formats/findings.h"
 #include "formats/league.h"
 
@@ -129,10 +130,15 @@ void readlines(reader& in, int32_t numrounds) {
 timesfile readtimes(source from, int32_t numrounds, reading mode) {
     timesfile out;
     reader in{opentext(from), out, {out.findings, mode}};
+    in.file.limit = leaguefilelimit;
     readlines(in, numrounds);
     if (!in.found.stopped && out.seconds.empty()) {
         piece at;
         fault(in.found, problem::timesnone, notimemessage, at, true);
+    }
+    if (in.file.toolarge) {
+        refusesize(out.findings, filename::times);
+        return out;
     }
     notetextmode(in.found, in.file);
     return out;
