@@ -606,3 +606,70 @@ TEST(JournalRecords, ALargeJournalIsReadInPieces) {
     EXPECT_EQ(found.records, pieces * 4096u);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 8 * 1024) << "KiB more at most";
 }
+
+// ---------------------------------------------------------------- the pick book
+
+// Every recording is kept: through compactions (however small the file
+// keeps itself) and a resume, which goes on after the last one; a journal of
+// an earlier version keeps none and says so.
+TEST(JournalPickBook, EveryRecordingIsKeptThroughCompactionsAndAResume) {
+    place p;
+    fs::path folder = p.league("league");
+    const draft::league l = league();
+    std::vector<draft::bookentry> recorded;
+    auto record = [&](run& r, int16_t pick, std::string name, uint8_t flags = draft::bookflag::listed) {
+        draft::bookentry entry{pick, std::move(name), "QB", "PHI", flags, 0, 0};
+        ASSERT_EQ(journal::writebook(r.k, entry), "") << entry.name;
+        if (entry.name.empty()) entry.position = entry.team = "";  // a cleared pick keeps no position
+        recorded.push_back(entry);
+    };
+    {
+        auto r = startin(p, folder, l);
+        r->k.freshversion = journal::version3;
+        r->k.compactat = journal::headerbytes + 8 * journal::recordbytes;
+        EXPECT_EQ(journal::writebook(r->k, {0, "Early", "", "", 0, 0, 0}), "no moment of the draft is kept yet");
+        int64_t t = 1000;
+        for (int16_t pick = 0; pick < 4; pick++) {
+            for (int32_t left = 30; left > 24; left--) {
+                draft::moment m = at(pick, left);
+                m.cause = left == 30 ? draft::cause::enter : draft::cause::tick;
+                m.running = left < 30;
+                ASSERT_EQ(journal::write(r->k, m, t += 1000, uint32_t(t)), "");
+            }
+            record(*r, pick, "Player " + std::to_string(pick) + " with a name long enough for three records");
+        }
+        record(*r, 1, "", draft::bookflag::correction);
+        journal::close(r->k);
+    }
+    std::vector<draft::bookentry> book;
+    auto readback = [&] {
+        std::string bytes = bytesof(p.journalof(folder));
+        book.clear();
+        return journal::readnight({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, l, nullptr, &book);
+    };
+    journal::reading found = readback();
+    ASSERT_EQ(found.problem, journal::fault::none) << journal::reason(found);
+    EXPECT_EQ(found.version, journal::version3);
+    EXPECT_LT(found.records, 4u * 6 + 5 * 4) << "the journal was compacted";
+    ASSERT_EQ(book.size(), recorded.size());
+    for (size_t i = 0; i < book.size(); i++) EXPECT_EQ(book[i].name, recorded[i].name) << i;
+
+    auto resumed = startin(p, folder, l);
+    ASSERT_TRUE(resumed->offered);
+    journal::choose(resumed->k, true);
+    ASSERT_EQ(journal::write(resumed->k, at(3, 25), 90000, 0), "");
+    record(*resumed, 3, "Jos\xC3\xA9 Ram\xC3\xADrez", draft::bookflag::correction | draft::bookflag::listed);
+    journal::close(resumed->k);
+    found = readback();
+    ASSERT_EQ(found.problem, journal::fault::none) << journal::reason(found);
+    ASSERT_EQ(book.size(), recorded.size());
+    EXPECT_EQ(draft::standing(book, 6)[3].name, "Jos\xC3\xA9 Ram\xC3\xADrez");
+    EXPECT_EQ(draft::standing(book, 6)[1].name, "");
+
+    place older;
+    fs::path second = older.league("league");
+    auto v2 = startin(older, second, l);
+    ASSERT_EQ(journal::write(v2->k, at(0, 30), 1000, 0), "");
+    EXPECT_NE(journal::writebook(v2->k, {0, "A", "", "", 0, 0, 0}).find("keeps no players"), std::string::npos);
+    journal::close(v2->k);
+}

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "fixtures.h"
 #include "journal/journal.h"
@@ -222,4 +223,41 @@ TEST(JournalRun, TheMomentsOfAMovedFoldersJournal) {
     ASSERT_EQ(r.kept.size(), 3u);
     EXPECT_EQ(r.kept.back().moment.remaining, 29);
     EXPECT_TRUE(r.kept.front().runstart);
+}
+
+// ---------------------------------------------------------------- the pick book
+
+// A recording is on the disk when recordrun returns, before any moment
+// waiting behind it and before the run ends, from another thread as from
+// the clock's; a resume brings every one back.
+TEST(JournalRunBook, ARecordingIsOnTheDiskWhenItIsAnswered) {
+    for (bool durable : {true, false}) {
+        place here;
+        const std::string path = (here.root / "j").string();
+        ASSERT_EQ(journal::startrun(path, false, durable, journal::version3), journal::started::keeping);
+        EXPECT_FALSE(journal::offerrun(league(), {}).has_value());
+        journal::keeprun(moment(0, 30, draft::cause::shown));
+        journal::keeprun(moment(0, 30, draft::cause::startstop, true));
+        std::string answered;
+        std::thread desk([&] { answered = journal::recordrun({0, "Jalen Hurts", "QB", "PHI", draft::bookflag::listed, 0, 0}); });
+        desk.join();
+        EXPECT_EQ(answered, "") << durable;
+        std::vector<draft::bookentry> book;
+        {
+            std::ifstream in(path, std::ios::binary);
+            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+            journal::readnight(bytes, league(), nullptr, &book);
+        }
+        ASSERT_EQ(book.size(), 1u) << durable << ": on the disk before the run ends";
+        EXPECT_EQ(book[0].name, "Jalen Hurts");
+        journal::keeprun(moment(1, 30, draft::cause::enter));
+        journal::finishrun();
+
+        ASSERT_EQ(journal::startrun(path, false, durable, journal::version3), journal::started::keeping);
+        ASSERT_TRUE(journal::offerrun(league(), {}).has_value());
+        journal::answerrun(true);
+        ASSERT_EQ(journal::keptbook().size(), 1u) << durable;
+        EXPECT_EQ(journal::keptbook()[0].position, "QB");
+        journal::finishrun();
+    }
 }

@@ -112,7 +112,9 @@ std::vector<uint8_t> makebookrecords(const draft::bookentry& entry) {
     if (entry.name.size() > booknamebytes || entry.position.size() > bookpositionbytes ||
         entry.team.size() > bookteambytes)
         return {};
-    const std::string text = entry.name + entry.position + entry.team;
+    // A cleared pick has no position or team either.
+    const std::string position = entry.name.empty() ? "" : entry.position, team = entry.name.empty() ? "" : entry.team;
+    const std::string text = entry.name + position + team;
     const size_t count = (text.size() + booktextbytes - 1) / booktextbytes;
     std::vector<uint8_t> bytes((1 + count) * recordbytes, 0);
     uint8_t* r = bytes.data();
@@ -120,8 +122,8 @@ std::vector<uint8_t> makebookrecords(const draft::bookentry& entry) {
     r[2] = bookhead;
     r[3] = uint8_t(entry.flags & draft::bookflag::all);
     r[4] = uint8_t(entry.name.size());
-    r[5] = uint8_t(entry.position.size());
-    r[6] = uint8_t(entry.team.size());
+    r[5] = uint8_t(position.size());
+    r[6] = uint8_t(team.size());
     r[7] = uint8_t(count);
     put64(r + 8, uint64_t(entry.at));
     put32(r + 16, entry.steady);

@@ -266,6 +266,10 @@ bool keeps(const keeper& k, const draft::moment& moment);
 // keeper stops writing and the message says so; it is the only one:
 // afterwards nothing is written and nothing is said.
 std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t steady);
+// Appends a recording of the pick book (a journal of version 3), made
+// durable before it returns when the keeper is durable; "" once it is kept,
+// else why not (a fault stops the keeper, as write's does).
+std::string writebook(keeper& k, const draft::bookentry& entry);
 // At the end: a file start-up made and nothing wrote is removed, and the
 // journal is let go.
 void close(keeper& k);
@@ -303,6 +307,15 @@ void answerrun(bool resume);
 // read again from the file; empty when none was resumed or on any fault.
 std::vector<draft::stamped> keptmoments();
 void keeprun(const draft::moment& moment);  // never waits for the disk
+// Keeps a recording of the pick book, on the disk before it returns (the
+// writer thread writes it after the moments handed over before it, which
+// a newer tick never holds up): "" once it is kept,
+// else why not, in words for the operator. Safe from any thread. A disk
+// that does not answer in bookwait is said so; the recording may yet come.
+inline constexpr int bookwaitms = 10000;
+std::string recordrun(const draft::bookentry& entry);
+// After a resume: the recordings the kept journal holds, as keptmoments.
+std::vector<draft::bookentry> keptbook();
 // The writer thread's waiting moments: a newer moment replaces a waiting
 // tick (a second counted, which the next moment says again), and every
 // other moment waits its turn, so that a slow disk loses no Enter or B.

@@ -457,18 +457,28 @@ static bool redundant(std::span<const draft::stamped> moments, size_t i) {
 // next compaction comes when the file has doubled what was kept, so the
 // journal grows as the draft needs and each moment is copied a bounded
 // number of times on average.
+//
+// The pick book's recordings are kept whole, every one, after the moments:
+// a journal of version 3 that cannot be read back is not compacted at all
+// (empty bytes), since what it holds of the book would be lost.
 static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft::stamped& lastmoment) {
     header h = makeheader(k.league, k.version);
     std::vector<uint8_t> bytes(h.begin(), h.end());
     std::vector<draft::stamped> moments;
-    bool read = k.version >= version2 && readopen(k.out.fd, k.league, &moments).problem == fault::none;
+    std::vector<draft::bookentry> book;
+    bool read = k.version >= version2 && readopen(k.out.fd, k.league, &moments, &book).problem == fault::none;
     lseek(k.out.fd, off_t(k.size), SEEK_SET);  // where the journal goes on if it stays
+    if (!read && k.version >= version3) return {};
+    for (const draft::bookentry& entry : book) {
+        std::vector<uint8_t> group = makebookrecords(entry);
+        bytes.insert(bytes.end(), group.begin(), group.end());
+    }
     if (read) {
         moments.push_back(lastmoment);
         size_t kept = 0;
         for (size_t i = 0; i < moments.size(); i++) kept += !redundant(moments, i);
-        if (headerbytes + kept * recordbytes <= largestjournal / 2) {
-            bytes.reserve(headerbytes + kept * recordbytes);
+        if (bytes.size() + kept * recordbytes <= largestjournal / 2) {
+            bytes.reserve(bytes.size() + kept * recordbytes);
             for (size_t i = 0; i + 1 < moments.size(); i++) {
                 if (redundant(moments, i)) continue;
                 record r = makerecord(moments[i], k.version);
@@ -481,9 +491,17 @@ static std::vector<uint8_t> compacted(keeper& k, const record& last, const draft
     return bytes;
 }
 
+// The journal compacted, or, when it cannot be without a loss, the record
+// appended and the next try at twice the size.
 static std::string compact(keeper& k, const record& last, const draft::stamped& lastmoment) {
+    std::vector<uint8_t> bytes = compacted(k, last, lastmoment);
+    if (bytes.empty()) {
+        k.compactat = std::min(largestjournal, 2 * k.size);
+        k.size += recordbytes;
+        return append(k.out, last, k.durable);
+    }
     std::string unused;
-    return renew(k, compacted(k, last, lastmoment), false, unused);
+    return renew(k, bytes, false, unused);
 }
 
 std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t steady) {
@@ -506,6 +524,24 @@ std::string write(keeper& k, const draft::moment& moment, int64_t at, uint32_t s
     }
     if (error.empty()) return "";
     // The file stays held: this program still has the league.
+    k.off = true;
+    return cannotwritemessage(k.path, error);
+}
+
+std::string writebook(keeper& k, const draft::bookentry& entry) {
+    if (k.path.empty()) return "the draft keeps no journal";
+    if (k.off) return "the journal cannot be written";
+    if (!k.begun) return "no moment of the draft is kept yet";
+    if (k.version < version3)
+        return "the journal goes on from an earlier Pickwatch's draft (version " + std::to_string(k.version) +
+               "), which keeps no players";
+    std::vector<uint8_t> bytes = makebookrecords(entry);
+    if (bytes.empty()) return "the name, position or team is longer than a journal keeps";
+    std::string error = append(k.out, bytes, k.durable);
+    if (error.empty()) {
+        k.size += bytes.size();
+        return "";
+    }
     k.off = true;
     return cannotwritemessage(k.path, error);
 }
