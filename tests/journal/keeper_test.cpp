@@ -634,7 +634,8 @@ TEST(JournalPickBook, EveryRecordingIsKeptThroughCompactionsAndAResume) {
                 draft::moment m = at(pick, left);
                 m.cause = left == 30 ? draft::cause::enter : draft::cause::tick;
                 m.running = left < 30;
-                ASSERT_EQ(journal::write(r->k, m, t += 1000, uint32_t(t)), "");
+                t += 1000;
+                ASSERT_EQ(journal::write(r->k, m, t, uint32_t(t)), "");
             }
             record(*r, pick, "Player " + std::to_string(pick) + " with a name long enough for three records");
         }
