@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <cstring>
 #include <filesystem>
@@ -318,9 +317,10 @@ reportleague readleague(const std::string& dir) {
 
 namespace {
 
-// The league folder's own journal in the state folder, as pickwatch names it.
+// The league folder's own journal where pickwatch keeps it on this system,
+// under the name pickwatch gives it.
 std::string leaguejournal(const std::string& dir) {
-    std::string folder = journal::statefolder([](const char* name) -> const char* { return std::getenv(name); });
+    std::string folder = journal::journalfolder();
     if (folder.empty()) fail("no state folder: neither XDG_STATE_HOME nor HOME is set; name the journal with --journal FILE");
     std::error_code error;
     std::filesystem::path full = std::filesystem::canonical(dir, error);

@@ -38,6 +38,13 @@ echo "pickwatch.exe's window shows the simulator's picture, pixel for pixel"
 enddraft
 echo "pickwatch.exe: exit code 0 and the same farewell text as the simulator"
 
+# pkwtool.exe's report finds the draft's journal where pickwatch.exe keeps it
+# (in AppData, not in a state folder of Linux's).
+(cd "$work/league" && wine "$(dirname "$exe")/pkwtool.exe" draft report >"$work/report.txt" 2>"$work/report.err") ||
+    fail "pkwtool.exe draft report does not find pickwatch.exe's journal: $(cat "$work/report.err")"
+grep -q "^Draft: .* in all" "$work/report.txt" || fail "pkwtool.exe draft report: $(cat "$work/report.txt")"
+echo "pkwtool.exe draft report reads the journal pickwatch.exe kept"
+
 # The live view on 127.0.0.1 through Windows sockets: the page's state at the
 # title, fetched by the Linux probe.
 if [ "$probe" != none ]; then

@@ -32,6 +32,8 @@ std::string statefolder(const char* (*lookup)(const char*)) {
     return "";
 }
 
+std::string journalfolder() { return os::defaultfolder(); }
+
 // FNV-1a, 64 bits: two league folders never share a journal by chance.
 static uint64_t pathhash(const std::string& text) {
     uint64_t hash = 0xcbf29ce484222325ull;

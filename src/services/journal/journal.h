@@ -138,6 +138,10 @@ std::string reason(const reading& found);
 // The folder journals live in: $XDG_STATE_HOME/pickwatch, else
 // $HOME/.local/state/pickwatch; empty when neither variable is set.
 std::string statefolder(const char* (*lookup)(const char*));
+// The folder pickwatch keeps a league folder's journal in on this system
+// (the state folder above on POSIX, %APPDATA%\Pickwatch\pickwatch on
+// Windows); empty when the system names none.
+std::string journalfolder();
 // The journal's name for a league folder, from the folder's full path: its
 // last characters made safe for a file name, then a hash of the whole path.
 std::string filename(const std::string& leaguefolder);
