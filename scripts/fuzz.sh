@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs the libFuzzer targets for SECONDS seconds in all (default 180: about
-# three minutes), shared evenly among them, after building them with clang
-# into build-fuzz. Without a TARGET every target the build makes is run (the
+# Runs the libFuzzer targets for SECONDS seconds of fuzzing in all (default
+# 180), shared evenly among them, after building them with clang into
+# build-fuzz; they run side by side, one a core, so the wall time is SECONDS
+# divided by the cores. Without a TARGET every target the build makes is run (the
 # list is the build's own, build-fuzz/fuzz-targets.txt, so that none is left
 # out) and the whole fuzz build is made (every program and test as well),
 # so that it is known to build as a whole.
@@ -42,26 +43,54 @@ else
 fi
 
 mkdir -p "$build/fuzz-findings"
-failed=""
-for target in $targets; do
+# fuzzone TARGET: one target's run, its verdict in fuzz-findings/TARGET.result.
+fuzzone() {
+    target=$1
     corpus="$build/fuzz-corpus/$target"
     mkdir -p "$corpus"
     seeds=$(awk -v name="$target" '$1 == name { print $2 }' "$list")
-    [ -n "$seeds" ] || { echo "no fuzz target $target (the build makes: $(cut -d' ' -f1 "$list" | tr '\n' ' '))"; exit 2; }
     [ -d "$root/tests/fuzz/regress/$target" ] && seeds="$seeds $root/tests/fuzz/regress/$target"
     log="$build/fuzz-findings/$target.log"
-    echo "fuzzing $target for $seconds s"
     # shellcheck disable=SC2086  # seeds is a list of folders
     if "$build/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
         "$corpus" $seeds >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-        echo "  $runs executions, no finding"
+        echo "  $runs executions, no finding" >"$build/fuzz-findings/$target.result"
     else
-        echo "  FINDING: see $log"
-        grep -E 'ERROR|broken rule|SUMMARY|Test unit written' "$log" | sed 's/^/  /' || true
-        failed="$failed $target"
+        {
+            echo "  FINDING: see $log"
+            grep -E 'ERROR|broken rule|SUMMARY|Test unit written' "$log" | sed 's/^/  /' || true
+        } >"$build/fuzz-findings/$target.result"
     fi
+}
+
+for target in $targets; do
+    grep -q "^$target " "$list" ||
+        { echo "no fuzz target $target (the build makes: $(cut -d' ' -f1 "$list" | tr '\n' ' '))"; exit 2; }
+done
+# The targets run side by side, one a core (a fuzzer is one process), in
+# batches: each gets its seconds whatever the number of cores, and the
+# whole takes the seconds of one batch for each.
+failed=""
+batch=""
+inbatch=0
+for target in $targets ""; do
+    if [ -n "$target" ]; then
+        rm -f "$build/fuzz-findings/$target.result"
+        fuzzone "$target" &
+        batch="$batch $target"
+        inbatch=$((inbatch + 1))
+        [ "$inbatch" -lt "$jobs" ] && continue
+    fi
+    wait
+    for done in $batch; do
+        echo "fuzzed $done for $seconds s"
+        cat "$build/fuzz-findings/$done.result"
+        grep -q "FINDING" "$build/fuzz-findings/$done.result" && failed="$failed $done"
+    done
+    batch=""
+    inbatch=0
 done
 
 if [ -n "$failed" ]; then
