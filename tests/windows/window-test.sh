@@ -42,7 +42,7 @@ echo "pickwatch.exe: exit code 0 and the same farewell text as the simulator"
 # (in AppData, not in a state folder of Linux's).
 (cd "$work/league" && wine "$(dirname "$exe")/pkwtool.exe" draft report >"$work/report.txt" 2>"$work/report.err") ||
     fail "pkwtool.exe draft report does not find pickwatch.exe's journal: $(cat "$work/report.err")"
-grep -q "^Draft: .* in all" "$work/report.txt" || fail "pkwtool.exe draft report: $(cat "$work/report.txt")"
+grep -q " TEAM 1 THE 1S " "$work/report.txt" || fail "pkwtool.exe draft report: $(cat "$work/report.txt")"
 echo "pkwtool.exe draft report reads the journal pickwatch.exe kept"
 
 # The live view on 127.0.0.1 through Windows sockets: the page's state at the
