@@ -1,7 +1,8 @@
 #!/bin/bash
 # Two pickwatch on one league. The second start says in one line which
 # league another Pickwatch has, and ends with exit code 75 before it takes
-# the screen, leaving the first one's journal alone; with PICKWATCH_JOURNAL=0
+# the screen (no message box over the first one's clock, its trace saying
+# why), leaving the first one's journal alone; with PICKWATCH_JOURNAL=0
 # it runs as always. kill -9 of the first gives the league back: the next
 # start offers its draft (the offer is a phase of its own in the trace, and
 # one line on stderr says it in words) and Y resumes it. The same holds for
@@ -53,6 +54,12 @@ files=$(statefiles)
 journal="$work/state/pickwatch/$(cd "$work/state/pickwatch" && ls -- *.journal)"
 locked "a second pickwatch" "$journal"
 [ "$(statefiles)" = "$files" ] || fail "the second start changed the state folder: $(statefiles)"
+# The first one's clock is on the room's screen: no message box goes over it,
+# even when one is asked for; the trace (the log) says why it ended.
+locked "a second pickwatch asked for message boxes" "$journal" PICKWATCH_MESSAGEBOX=1
+grep -q " league locked: pickwatch: another Pickwatch has the league" "$work/second.trace" ||
+    fail "the trace does not say the league was locked: $(cat "$work/second.trace")"
+grep -q " message box" "$work/second.trace" && fail "a message box over the running clock"
 
 # Without a journal the second runs as it always did.
 (cd "$work/league" && exec env XDG_STATE_HOME="$work/state" PICKWATCH_JOURNAL=0 PICKWATCH_TRACE="$work/second.trace" \

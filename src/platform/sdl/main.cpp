@@ -155,10 +155,15 @@ int main(int argc, char** argv) {
     opentrace(config.trace);
     // A league another Pickwatch runs, or a journal file that may not be
     // written over, ends the program here: its line is said, the screen
-    // was never taken.
+    // was never taken. Another Pickwatch holding the league is showing its
+    // clock to the room: no message box goes over it, whatever
+    // PICKWATCH_MESSAGEBOX says; the line is on stderr (the desktop's log)
+    // and in the trace.
     switch (feed::start(feedsettings(config))) {
     case feed::started::keeping: break;
-    case feed::started::locked: finish(feed::leaguelockedexit);
+    case feed::started::locked:
+        trace("league locked: %s", complaints().empty() ? "" : complaints().back().c_str());
+        finish(feed::leaguelockedexit);
     case feed::started::refused: finish(feed::journalrefusedexit);
     }
     sdlos::catchstops();
