@@ -169,3 +169,29 @@ TEST(SideBars, TheRightBarSaysTheAddressNoSoundAndTheWarnings) {
     EXPECT_EQ(lines[2].text, told.warnings[0]);
     EXPECT_EQ(lines[2].style, sdlbars::style::warning);
 }
+
+TEST(SideBars, TheLastPicksOnceThePickBookHasAPlayer) {
+    sdlbars::facts told;
+    told.moment.phase = draft::phase::onclock;
+    told.moment.pickindex = 3;
+    told.numteams = 3;
+    auto texts = [&told] {
+        std::vector<std::string> said;
+        bool listing = false;
+        for (const sdlbars::line& one : sdlbars::leftlines(told)) {
+            listing = listing || one.text == "LAST PICKS";
+            if (listing) said.push_back(one.text);
+        }
+        return said;
+    };
+    told.lastpicks = {{2, "Team Three", "", true, false}, {1, "Team Two", "", false, false}};
+    EXPECT_TRUE(texts().empty()) << "no player in the pick book yet: no list";
+    told.lastpicks = {{2, "Team Three", "", true, false},
+                      {1, "Team Two", "Zoë Müller", false, true},
+                      {0, "Team One", "Ann Lee", false, false}};
+    const std::vector<std::string> expected = {"LAST PICKS", "1.03 Team Three", "TIME'S UP", "1.02 Team Two",
+                                               "Zoë Müller", "CORRECTED", "1.01 Team One", "Ann Lee"};
+    EXPECT_EQ(texts(), expected);
+    told.moment.phase = draft::phase::over;
+    EXPECT_EQ(texts(), expected) << "under GOODBYE the list stays";
+}

@@ -3,8 +3,8 @@
 # own: the picture between the bars is the simulator's, pixel for pixel, and
 # the same as with the bars off; the bars' letters read back by OCR say the
 # pick, on deck and in the hole; PAUSED comes and goes with Space; zbarimg
-# still reads the live view's code; a misspelled setting is shown; a 5:4
-# screen shows nothing new.
+# still reads the live view's code; a misspelled setting is shown, and NO
+# SOUND without a sound device; a 5:4 screen shows nothing new.
 #   sidebars-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE WORKDIR
 set -u
 pickwatch=$1 sim=$2 fixture=$3 work=$4
@@ -159,6 +159,19 @@ fullscreen() {
 }
 
 fullscreen 1920x1080 240
+
+# No sound device: NO SOUND in the right bar, and one line on stderr.
+startprogram SDL_AUDIODRIVER=none
+nosoundshown() { shoot window.png && saysall window.png 240x1080+1680+0 "NO SOUND"; }
+waitfor "NO SOUND in the right bar" nosoundshown
+nosoundsaid() {
+    grep -q "^pickwatch: no sound device (.*): the draft goes on without the tones and the announcer$" "$work/err.txt"
+}
+waitfor "the line on stderr of the missing sound device" nosoundsaid
+[ "$(grep -c "no sound device" "$work/err.txt")" = 1 ] || fail "the missing sound device is said more than once"
+typekeys 1 x
+quit
+echo "no sound device: NO SOUND in the right bar, and on stderr: $(grep "no sound device" "$work/err.txt")"
 fullscreen 2560x1080 560
 
 # ---------------------------------------------------------------- a 5:4 screen

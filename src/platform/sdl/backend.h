@@ -78,6 +78,10 @@ void restaudio();
 // Whether the audio thread is stopped (or there is none): nothing is left
 // for a later restaudio to do.
 bool audioatrest();
+// No sound device could be opened (known soon after the first frame);
+// saymissingaudio says so on stderr, once, from the main thread.
+bool audiomissing();
+void saymissingaudio();
 void togglemute();
 void changevolume(int change);  // by change points, within 0 to 100
 

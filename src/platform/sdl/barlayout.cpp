@@ -34,14 +34,17 @@ places placebars(int outw, int outh, int margin, rect picture) {
 
 // ---------------------------------------------------------------- what they say
 
-line pickline(int pickindex, int numteams) {
-    const int overall = pickindex + 1;
+std::string roundpick(int pickindex, int numteams) {
     const int round = numteams > 0 ? pickindex / numteams + 1 : 1;
-    const int inround = numteams > 0 ? pickindex % numteams + 1 : overall;
-    char number[24], place[24];
-    std::snprintf(number, sizeof number, "PICK %d", overall);
+    const int inround = numteams > 0 ? pickindex % numteams + 1 : pickindex + 1;
+    char place[24];
     std::snprintf(place, sizeof place, "%d.%02d", round, inround);
-    return {std::string(number) + " \u00B7 " + place, style::main, {number, place}};
+    return place;
+}
+
+line pickline(int pickindex, int numteams) {
+    const std::string number = "PICK " + std::to_string(pickindex + 1), place = roundpick(pickindex, numteams);
+    return {number + " \u00B7 " + place, style::main, {number, place}};
 }
 
 line addressline(const std::string& address) {
@@ -60,10 +63,27 @@ static bool pickshown(const draft::moment& m) {
     return m.phase == draft::phase::onclock || m.phase == draft::phase::timeout;
 }
 
+// The last picks, once the pick book has a player for any of them.
+static void lastpicklines(const facts& told, std::vector<line>& lines) {
+    if (std::none_of(told.lastpicks.begin(), told.lastpicks.end(), [](const made& one) { return !one.player.empty(); }))
+        return;
+    lines.push_back({"LAST PICKS", style::label, {}});
+    for (const made& one : told.lastpicks) {
+        const std::string place = roundpick(one.pick, told.numteams);
+        lines.push_back({place + " " + one.team, style::list, {place, one.team}});
+        if (one.timedout && one.player.empty()) lines.push_back({"TIME'S UP", style::mark, {}});
+        if (!one.player.empty()) lines.push_back({one.player, style::player, {}});
+        if (one.corrected) lines.push_back({"CORRECTED", style::mark, {}});
+    }
+}
+
 std::vector<line> leftlines(const facts& told) {
     std::vector<line> lines;
     const draft::moment& m = told.moment;
-    if (!pickshown(m)) return lines;
+    if (!pickshown(m)) {
+        lastpicklines(told, lines);
+        return lines;
+    }
     lines.push_back(pickline(m.pickindex, told.numteams));
     if (!told.ondeck.empty()) {
         lines.push_back({"ON DECK", style::label, {}});
@@ -74,6 +94,7 @@ std::vector<line> leftlines(const facts& told) {
         lines.push_back({told.inthehole, style::main, {}});
     }
     if (m.phase == draft::phase::onclock && !m.running) lines.push_back({"PAUSED", style::big, {}});
+    lastpicklines(told, lines);
     return lines;
 }
 

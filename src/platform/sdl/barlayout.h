@@ -46,6 +46,8 @@ enum class style : uint8_t {
     big,      // PAUSED
     alarm,    // NO SOUND, in red at a main line's size
     warning,  // a start-up warning, in yellow at a list's size
+    player,   // a last pick's player, in grey at a list's size
+    mark,     // TIME'S UP, CORRECTED: in red at a list's size
 };
 
 struct line {
@@ -55,6 +57,15 @@ struct line {
     // wide for it, each then wrapped at its spaces ("PICK 17" and "2.05").
     std::vector<std::string> parts;
     bool operator==(const line&) const = default;
+};
+
+// A pick made, as the list of the last picks shows it.
+struct made {
+    int pick = 0;            // from 0
+    std::string team;        // as the league typed it
+    std::string player;      // from the pick book; empty for none yet
+    bool timedout = false;   // TIME'S UP
+    bool corrected = false;  // made again after B
 };
 
 // What the bars are told of the room. Team names as the league typed them.
@@ -67,16 +78,21 @@ struct facts {
     std::string address;      // the live view's, empty for none
     bool nosound = false;     // the program has no audio device
     std::vector<std::string> warnings;  // shown for the first half minute
+    std::vector<made> lastpicks;        // newest first
 };
 
 // "PICK 17 · 2.05": the overall number and the round's pick, two digits.
 line pickline(int pickindex, int numteams);
+// "2.05": the round and its pick.
+std::string roundpick(int pickindex, int numteams);
 // The letters of the live view's address a seat types: without "http://"
 // and the last "/", the host and the port as parts.
 line addressline(const std::string& address);
 
-// The left bar: the pick, on deck, in the hole, PAUSED. Nothing of the pick
-// on the title, the resume offer or GOODBYE.
+// The left bar: the pick, on deck, in the hole, PAUSED; nothing of the pick
+// on the title, the resume offer or GOODBYE. Then the last picks, newest
+// first, once the pick book holds a player for any: each pick's round.pick
+// and team, then its player, TIME'S UP or CORRECTED; as many as fit.
 std::vector<line> leftlines(const facts& told);
 // The right bar's lines under the code: the address, NO SOUND, the warnings.
 std::vector<line> rightlines(const facts& told);

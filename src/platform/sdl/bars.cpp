@@ -87,6 +87,8 @@ static look lookof(style s, const places& where) {
     case style::big: return {where.bigletters, {255, 255, 85, 255}};
     case style::alarm: return {where.mainletters, {255, 85, 85, 255}};
     case style::warning: return {where.listletters, {255, 255, 85, 255}};
+    case style::player: return {where.listletters, {170, 170, 170, 255}};
+    case style::mark: return {where.listletters, {255, 85, 85, 255}};
     }
     return {where.listletters, {255, 255, 255, 255}};
 }
@@ -296,6 +298,21 @@ static std::vector<std::string> startupwarnings() {
     return found;
 }
 
+// The player the pick book holds for pick p; empty for none.
+// None until the program keeps the pick book as it runs.
+static std::string playerof(int) { return {}; }
+
+// The picks made, newest first, as many as a bar could list.
+static constexpr size_t listedpicks = 12;
+
+static std::vector<made> lastpicks() {
+    std::vector<made> listed;
+    const std::vector<draft::madepick>& picks = feed::madepicks().picks;
+    for (auto one = picks.rbegin(); one != picks.rend() && listed.size() < listedpicks; ++one)
+        listed.push_back({one->pick, teamofpick(one->pick), playerof(one->pick), one->timedout, one->corrected});
+    return listed;
+}
+
 facts gatherfacts(const std::string& address, bool nosound, double now) {
     facts told;
     told.moment = feed::lastmoment();
@@ -306,6 +323,7 @@ facts gatherfacts(const std::string& address, bool nosound, double now) {
     told.address = address;
     told.nosound = nosound;
     if (now < warningseconds) told.warnings = startupwarnings();
+    told.lastpicks = lastpicks();
     return told;
 }
 

@@ -3,11 +3,13 @@
 // the sample stream at the same distances, so a 50 ms beep lasts 50 ms
 // whatever the size of the audio buffers. The announcer's voice is mixed in
 // under the tones (through the feed), lowered wherever a tone sounds and at
-// the same volume. Without an audio device the program runs silently.
+// the same volume. Without an audio device the program runs silently, and
+// says so once on stderr and in the side bars.
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -100,11 +102,26 @@ static void fill(void*, Uint8* stream, int bytes) {
 // driver, which paces its writes in whole milliseconds, keeps to real time.
 static constexpr int buffersamples = 960;
 
+// No device could be opened: the reason SDL gave, written before the flag.
+static std::atomic<bool> nodevice{false};
+static std::string nodevicewhy;
+
+static void missingdevice() {
+    nodevicewhy = SDL_GetError();
+    nodevice = true;
+    trace("no sound device");
+}
+
 static void opendevice() {
     // Audio libraries complain on stderr about a missing sound card; a
-    // machine without one runs silently and says nothing.
+    // machine without one runs silently, and the program says so in its
+    // own words (from the main thread: a line said here would wait for
+    // this thread to end).
     quietstderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        missingdevice();
+        return;
+    }
     SDL_AudioSpec want{}, have{};
     want.freq = audiorate;
     want.format = AUDIO_S16SYS;
@@ -113,6 +130,7 @@ static void opendevice() {
     want.callback = fill;
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!device) {
+        missingdevice();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);  // ends the threads that watch for sound cards
         return;
     }
@@ -166,6 +184,16 @@ void openaudio() {
     SDL_setenv("PULSE_LATENCY_MSEC", serverlatencyms, 0);
     volume = config.volume;  // before the thread starts, which reads it
     opener = std::thread(awaitstart);
+}
+
+bool audiomissing() { return nodevice; }
+
+void saymissingaudio() {
+    static bool said = false;
+    if (said || !nodevice) return;
+    said = true;
+    complain("pickwatch: no sound device (%s): the draft goes on without the tones and the announcer\n",
+             nodevicewhy.empty() ? "none answered" : nodevicewhy.c_str());
 }
 
 void startaudio() {

@@ -376,7 +376,7 @@ static std::vector<SDL_Rect> drawnbars(bool whole) {
         if (!sdlbars::available()) video.whole = true;  // the plain card instead, at the next frame
     }
     if (sdlbars::available())
-        sdlbars::drawbars(video.surface, where, sdlbars::gatherfacts(video.address, false, elapsed()),
+        sdlbars::drawbars(video.surface, where, sdlbars::gatherfacts(video.address, audiomissing(), elapsed()),
                           video.addresscode, whole, updated);
     return updated;
 }
@@ -430,6 +430,7 @@ static void present() {
 
 void presentifchanged() {
     followaddress();
+    saymissingaudio();
     if ((video.whole || video.resend || !video.changes.empty()) && video.window)
         present();
     else if (video.window)

@@ -69,9 +69,11 @@ void finish() {
 }
 
 static draft::moment latest;
+static draft::madepicks made;
 
 void draftchanged(const draft::moment& moment) {
     latest = moment;
+    draft::keepmade(made, moment);
     host::trace("draft %s", draft::describe(moment).c_str());
     journal::keeprun(moment);
     if (desk::on()) desk::moment(moment);  // before the view tells it: a command waiting sees its effect
@@ -80,6 +82,7 @@ void draftchanged(const draft::moment& moment) {
 }
 
 const draft::moment& lastmoment() { return latest; }
+const draft::madepicks& madepicks() { return made; }
 
 // A team's name in words: its two name lines, one after the other.
 std::string teamwords(int16_t team) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/made.h"
 #include "draft/moment.h"
 
 namespace feed {
@@ -82,6 +83,9 @@ void draftchanged(const draft::moment& moment);
 std::string teamwords(int16_t team);
 // The last moment told (the title's until the first), for the room's side bars.
 const draft::moment& lastmoment();
+// The picks made so far in this run, newest last, with TIME'S UP and the
+// corrections marked.
+const draft::madepicks& madepicks();
 
 // Asked once, when the title screen's key has been read: the moment of an
 // unfinished draft of this league kept from an earlier run, to offer to
