@@ -195,3 +195,26 @@ TEST(SideBars, TheLastPicksOnceThePickBookHasAPlayer) {
     told.moment.phase = draft::phase::over;
     EXPECT_EQ(texts(), expected) << "under GOODBYE the list stays";
 }
+
+TEST(SideBars, TheDesksChangeOfTheTime) {
+    struct change {
+        int seconds;
+        const char* text;
+    };
+    const change changes[] = {{30, "TIME +0:30"}, {-15, "TIME -0:15"}, {65, "TIME +1:05"}, {-599, "TIME -9:59"},
+                              {0, "TIME +0:00"}};
+    for (const change& c : changes) EXPECT_EQ(sdlbars::deskline(c.seconds), c.text);
+    sdlbars::facts told;
+    told.moment.phase = draft::phase::onclock;
+    told.moment.running = true;
+    told.numteams = 2;
+    told.deskseconds = 30;
+    auto says = [&told](const std::string& text) {
+        for (const sdlbars::line& one : sdlbars::leftlines(told))
+            if (one.text == text) return true;
+        return false;
+    };
+    EXPECT_FALSE(says("TIME +0:30"));
+    told.deskshown = true;
+    EXPECT_TRUE(says("TIME +0:30"));
+}

@@ -56,6 +56,9 @@ void presentifchanged();
 void markchanged();    // the whole output is due again: drawn anew
 void markuncovered();  // the window's pixels are due again as they are
 void togglefullscreen();
+// When the side bars change by themselves next (a warning's or the desk's
+// note's time up), on elapsed()'s clock; a huge number for never.
+double barsnextchange();
 void keepinworkarea();  // after a toggle: the window moved or changed size
 void closewindow();
 

@@ -57,6 +57,13 @@ line addressline(const std::string& address) {
     return {letters, style::list, {letters.substr(0, colon), letters.substr(colon)}};
 }
 
+std::string deskline(int seconds) {
+    const int size = seconds < 0 ? -seconds : seconds;
+    char text[32];
+    std::snprintf(text, sizeof text, "TIME %c%d:%02d", seconds < 0 ? '-' : '+', size / 60, size % 60);
+    return text;
+}
+
 // A pick is on the clock, as the picture shows it: not the title, the offer
 // or GOODBYE.
 static bool pickshown(const draft::moment& m) {
@@ -94,6 +101,7 @@ std::vector<line> leftlines(const facts& told) {
         lines.push_back({told.inthehole, style::main, {}});
     }
     if (m.phase == draft::phase::onclock && !m.running) lines.push_back({"PAUSED", style::big, {}});
+    if (told.deskshown) lines.push_back({deskline(told.deskseconds), style::note, {}});
     lastpicklines(told, lines);
     return lines;
 }

@@ -46,6 +46,7 @@ enum class style : uint8_t {
     big,      // PAUSED
     alarm,    // NO SOUND, in red at a main line's size
     warning,  // a start-up warning, in yellow at a list's size
+    note,     // the desk's change of the time, in yellow at a main line's size
     player,   // a last pick's player, in grey at a list's size
     mark,     // TIME'S UP, CORRECTED: in red at a list's size
 };
@@ -79,7 +80,15 @@ struct facts {
     bool nosound = false;     // the program has no audio device
     std::vector<std::string> warnings;  // shown for the first half minute
     std::vector<made> lastpicks;        // newest first
+    bool deskshown = false;             // the desk changed the time a moment ago
+    int deskseconds = 0;                // by this many seconds (below 0: taken)
 };
+
+// The desk's change of the time stays up this long.
+inline constexpr double deskchangeseconds = 5;
+
+// "TIME +0:30", "TIME -1:05": the desk's change of the time.
+std::string deskline(int seconds);
 
 // "PICK 17 · 2.05": the overall number and the round's pick, two digits.
 line pickline(int pickindex, int numteams);
@@ -89,7 +98,8 @@ std::string roundpick(int pickindex, int numteams);
 // and the last "/", the host and the port as parts.
 line addressline(const std::string& address);
 
-// The left bar: the pick, on deck, in the hole, PAUSED; nothing of the pick
+// The left bar: the pick, on deck, in the hole, PAUSED, the desk's change
+// of the time; nothing of the pick
 // on the title, the resume offer or GOODBYE. Then the last picks, newest
 // first, once the pick book holds a player for any: each pick's round.pick
 // and team, then its player, TIME'S UP or CORRECTED; as many as fit.

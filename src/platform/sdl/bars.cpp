@@ -87,6 +87,7 @@ static look lookof(style s, const places& where) {
     case style::big: return {where.bigletters, {255, 255, 85, 255}};
     case style::alarm: return {where.mainletters, {255, 85, 85, 255}};
     case style::warning: return {where.listletters, {255, 255, 85, 255}};
+    case style::note: return {where.mainletters, {255, 255, 85, 255}};
     case style::player: return {where.listletters, {170, 170, 170, 255}};
     case style::mark: return {where.listletters, {255, 85, 85, 255}};
     }
@@ -313,6 +314,14 @@ static std::vector<made> lastpicks() {
     return listed;
 }
 
+double nextchange(double now) {
+    double next = 1e300;
+    if (now < warningseconds && !startupwarnings().empty()) next = warningseconds;
+    const feed::deskchange& desk = feed::lastdeskchange();
+    if (desk.at >= 0 && now < desk.at + deskchangeseconds) next = std::min(next, desk.at + deskchangeseconds);
+    return next;
+}
+
 facts gatherfacts(const std::string& address, bool nosound, double now) {
     facts told;
     told.moment = feed::lastmoment();
@@ -324,6 +333,9 @@ facts gatherfacts(const std::string& address, bool nosound, double now) {
     told.nosound = nosound;
     if (now < warningseconds) told.warnings = startupwarnings();
     told.lastpicks = lastpicks();
+    const feed::deskchange& desk = feed::lastdeskchange();
+    told.deskshown = desk.at >= 0 && now - desk.at < deskchangeseconds && told.moment.phase == draft::phase::onclock;
+    told.deskseconds = desk.seconds;
     return told;
 }
 

@@ -20,6 +20,10 @@ bool available();
 // What the bars say now, from the draft, the live view and the program.
 facts gatherfacts(const std::string& address, bool nosound, double now);
 
+// When the bars change by themselves next (the warnings' or the desk's
+// change's time up), on elapsed()'s clock; a huge number for never.
+double nextchange(double now);
+
 // Draws the bars into the window's pixels (surface) where they changed, or
 // all of them with whole (the window was filled anew); the areas drawn are
 // added to updated. code is the live view's address's, empty for none.

@@ -189,11 +189,12 @@ static constexpr double idlelook = 10;
 // whole second of the clock when the program counts seconds (until then it
 // has nothing new to count) or the audio thread is still to be stopped;
 // else, with a stopped clock on a still screen, for a key (or the idle
-// look), since no second's turning changes anything.
+// look), since no second's turning changes anything; never past the side
+// bars' next change of their own.
 static double nextlook() {
     const bool seconds = counting || !audioatrest();
     counting = false;
-    return seconds ? std::floor(elapsed()) + 1 : elapsed() + idlelook;
+    return std::min(seconds ? std::floor(elapsed()) + 1 : elapsed() + idlelook, barsnextchange());
 }
 
 int pc::kbhit() {

@@ -381,6 +381,11 @@ static std::vector<SDL_Rect> drawnbars(bool whole) {
     return updated;
 }
 
+double barsnextchange() {
+    if (!video.window || !video.barstried || !textbars()) return 1e300;
+    return sdlbars::nextchange(elapsed());
+}
+
 // The same, sent to the display at once.
 static void refreshbars() {
     std::vector<SDL_Rect> updated = drawnbars(false);

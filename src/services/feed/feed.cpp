@@ -71,7 +71,11 @@ void finish() {
 static draft::moment latest;
 static draft::madepicks made;
 
+static deskchange desk;
+
 void draftchanged(const draft::moment& moment) {
+    if (moment.cause == draft::cause::desktime && latest.phase == draft::phase::onclock)
+        desk = {moment.remaining - latest.remaining, host::elapsed()};
     latest = moment;
     draft::keepmade(made, moment);
     host::trace("draft %s", draft::describe(moment).c_str());
@@ -83,6 +87,7 @@ void draftchanged(const draft::moment& moment) {
 
 const draft::moment& lastmoment() { return latest; }
 const draft::madepicks& madepicks() { return made; }
+const deskchange& lastdeskchange() { return desk; }
 
 // A team's name in words: its two name lines, one after the other.
 std::string teamwords(int16_t team) {

@@ -86,6 +86,14 @@ const draft::moment& lastmoment();
 // The picks made so far in this run, newest last, with TIME'S UP and the
 // corrections marked.
 const draft::madepicks& madepicks();
+// The operator's last change of the time from the desk: the seconds it
+// added (below 0: took) to the pick on the clock, and when, on
+// host::elapsed's clock; at is below 0 before the first.
+struct deskchange {
+    int32_t seconds = 0;
+    double at = -1;
+};
+const deskchange& lastdeskchange();
 
 // Asked once, when the title screen's key has been read: the moment of an
 // unfinished draft of this league kept from an earlier run, to offer to
