@@ -9,7 +9,8 @@
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 #
-# Targets: the file readers (names rounds times lights lednums putimage loaders journal spoken wav players),
+# Targets: the file readers (names rounds times lights lednums putimage loaders journal leaguenote spoken wav
+# players),
 # pkwtool's and the simulator's (tool_import tool_roundtrip tool_league tool_simscript tool_players tool_report),
 # and any the build adds. Each target
 # grows a working corpus in build-fuzz/fuzz-corpus/TARGET, seeded from its

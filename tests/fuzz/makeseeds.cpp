@@ -357,8 +357,20 @@ void wavs(corpus& out) {
     out["wav/not-riff"] = text("OggS not a wav file");
 }
 
+// The league note: written by the journal's own code, and near misses.
+void leaguenotes(corpus& out) {
+    const std::vector<int16_t> snake = {1, 2, 3, 3, 2, 1};
+    const std::string note = journal::leaguenotetext({"FOXES", "GULLS", "OWLS"}, snake);
+    out["leaguenote/three-teams"] = text(note);
+    out["leaguenote/no-teams"] = text(journal::leaguenotetext({}, {}));
+    out["leaguenote/cut-short"] = text(note.substr(0, note.size() - 3));
+    out["leaguenote/team-too-large"] = text("pickwatch league 1\nteam A\norder 1 99999\n");
+    out["leaguenote/older-note"] = text("pickwatch league 0\nteam A\norder 1\n");
+}
+
 corpus seeds() {
     corpus out;
+    leaguenotes(out);
     spoken(out);
     wavs(out);
     players(out);

@@ -17,6 +17,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draft/book.h"
@@ -155,6 +156,13 @@ struct leaguenote {
     std::vector<std::string> teams;  // as the board shows them, team 1 first
     std::vector<int16_t> order;
 };
+// The note's text ("pickwatch league 1", a "team NAME" line a team, an
+// "order T T ..." line; a line break in a name is written as a space), and
+// the note read back: nothing when the text is not exactly such a note or
+// is larger than leaguenotelimit.
+inline constexpr size_t leaguenotelimit = size_t(4) << 20;
+std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order);
+std::optional<leaguenote> parseleaguenote(std::string_view text);
 // Makes the folder and the folders above it; an empty text on success.
 std::string makefolder(const std::string& folder);
 // Whether path names one of the league's four files: by its name in any

@@ -159,9 +159,8 @@ static void writenote(const std::string& path, const std::string& text) {
 //   team FOXES
 //   order 1 2 3 3 2 1
 static constexpr std::string_view leaguenotehead = "pickwatch league 1\n";
-static constexpr size_t leaguenotelimit = size_t(4) << 20;
 
-static std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order) {
+std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order) {
     std::string text(leaguenotehead);
     for (const std::string& team : teams) {
         std::string line = team;
@@ -174,15 +173,14 @@ static std::string leaguenotetext(const std::vector<std::string>& teams, std::sp
     return text + "\n";
 }
 
-static std::optional<leaguenote> readleaguenote(const std::string& journalpath) {
-    std::string text = readnote(leaguenotepath(journalpath), leaguenotelimit);
-    if (!text.starts_with(leaguenotehead)) return std::nullopt;
+std::optional<leaguenote> parseleaguenote(std::string_view text) {
+    if (text.size() > leaguenotelimit || !text.starts_with(leaguenotehead)) return std::nullopt;
     leaguenote note;
     size_t at = leaguenotehead.size();
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) return std::nullopt;  // cut short
-        std::string_view line(text.data() + at, end - at);
+        std::string_view line = text.substr(at, end - at);
         at = end + 1;
         if (line.starts_with("team ")) {
             note.teams.emplace_back(line.substr(5));
@@ -205,6 +203,10 @@ static std::optional<leaguenote> readleaguenote(const std::string& journalpath) 
         }
     }
     return std::nullopt;  // no order
+}
+
+static std::optional<leaguenote> readleaguenote(const std::string& journalpath) {
+    return parseleaguenote(readnote(leaguenotepath(journalpath), leaguenotelimit));
 }
 
 // A journal the header calls another league's, whose note names this
