@@ -11,6 +11,10 @@
 //   live-probe stall PORT COUNT         COUNT viewers that stop reading;
 //                                         prints the seconds until the view
 //                                         has dropped them all
+//   live-probe flood PORT SECONDS       /voice.wav and /events asked again
+//                                         and again from many threads, until
+//                                         SECONDS or the view is gone; prints
+//                                         the answers had
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,6 +22,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
@@ -425,11 +430,45 @@ static int stall(int count) {
     return streams.size() == size_t(count) && left == 0 ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- flood
+
+// Threads that ask for the announcements and open streams as fast as they
+// are answered, so that the program's end finds requests in flight. Ends
+// when the view has refused connections for a second, or at SECONDS.
+static int flood(double seconds) {
+    std::atomic<long> answers{0};
+    std::atomic<bool> gone{false};
+    const auto start = clocktime::now();
+    auto asker = [&](int n) {
+        auto refusedsince = clocktime::time_point{};
+        while (!gone && since(start) < seconds) {
+            const bool stream = n % 4 == 0;
+            const std::string path = stream ? "/events" : "/voice.wav?pick=" + std::to_string(n % 3);
+            int sock = connectview();
+            if (sock < 0) {
+                if (refusedsince == clocktime::time_point{}) refusedsince = clocktime::now();
+                if (since(refusedsince) > 1) gone = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            refusedsince = {};
+            if (sendall(sock, request("GET", path)) && statusof(client::readall(sock, stream ? 4096 : 4 << 20)) != 0)
+                answers++;
+            close(sock);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int n = 0; n < 24; n++) threads.emplace_back(asker, n);
+    for (std::thread& one : threads) one.join();
+    std::printf("%ld\n", answers.load());
+    return 0;
+}
+
 // ---------------------------------------------------------------- main
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT\n");
+        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT | flood PORT SECONDS\n");
         return 2;
     }
     std::string command = argv[1];
@@ -438,6 +477,7 @@ int main(int argc, char** argv) {
     if (command == "events" && argc >= 4) return events(std::atof(argv[3]));
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
     if (command == "stall" && argc >= 4) return stall(std::atoi(argv[3]));
+    if (command == "flood" && argc >= 4) return flood(std::atof(argv[3]));
     if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
     std::fprintf(stderr, "live-probe: unknown command\n");
     return 2;

@@ -62,10 +62,14 @@ started start(const settings& given) {
     return how;
 }
 
+// The services end in order: the live view first, which reads the
+// announcer's files and the desk's; then the announcer; the journal's
+// writer last, so that its last moment is written whatever the others did.
 void finish() {
+    live::finish();
     desk::close();
-    journal::finishrun();
     voice::finish();
+    journal::finishrun();
 }
 
 static draft::moment latest;

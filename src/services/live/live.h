@@ -62,6 +62,11 @@ void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
 // whole night, the earlier run's stays before this run's. Given again, the
 // new moments take the place of those given before.
 void draftresumed(std::span<const draft::stamped> earlier);
+// At the end of the program, before the announcer and the journal stop:
+// closes every connection and ends the server's threads, so that nothing
+// serves a request while the program's own data is let go. The view is off
+// after it; without a view it does nothing.
+void finish();
 
 // ---------------------------------------------------------------- the draft as JSON
 

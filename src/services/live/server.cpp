@@ -121,6 +121,7 @@ struct shared {
     // Connections open: with none the waker sleeps until one comes, and a
     // change does not wake it.
     std::atomic<int> connections{0};
+    std::atomic<bool> closing{false};        // the server is being stopped: no stream sleeps again
     bool open = false;                       // main thread only
     std::shared_ptr<const picture> published;  // main thread only: the last screen handed over
     bool wakeatpresent = false;              // main thread only: a change waits for the present
@@ -279,20 +280,23 @@ static void evict(place& one) {
     stopwaiting(one);
 }
 
-// With every waiting place taken: frees the oldest place of the address
-// that holds the most, if it holds more than an address holding mine
-// does; whether a place was freed.
+// With every waiting place taken: frees the oldest place of the addresses
+// that hold the most, if they hold more than mine does; whether a place
+// was freed. Of two that hold as many, the older place goes, so that a
+// newcomer is never the first to go for its address's name.
 static bool freeplacefor(int mine) {
-    auto most = places.waitingfrom.end();
-    for (auto at = places.waitingfrom.begin(); at != places.waitingfrom.end(); ++at)
-        if (most == places.waitingfrom.end() || at->second > most->second) most = at;
-    if (most == places.waitingfrom.end() || most->second <= mine) return false;
-    const std::string address = most->first;
-    place* oldest = nullptr;
-    for (place* one : places.all)
-        if (one->waiting && one->address == address && (!oldest || one->since < oldest->since)) oldest = one;
-    if (!oldest) return false;
-    evict(*oldest);
+    place* chosen = nullptr;
+    int most = mine;
+    for (place* one : places.all) {
+        if (!one->waiting) continue;
+        int holds = countof(places.waitingfrom, one->address);
+        if (holds > most || (chosen && holds == most && one->since < chosen->since)) {
+            chosen = one;
+            most = holds;
+        }
+    }
+    if (!chosen) return false;
+    evict(*chosen);
     return true;
 }
 
@@ -501,6 +505,7 @@ static std::string nextevents(viewer& me) {
         // A change made after this look wakes the stream: the waker takes
         // the sleepers after the change is counted.
         std::lock_guard<std::mutex> hold(view.sleeplock);
+        if (view.closing) return "";
         if (view.changes.load() == me.changes) {
             if (steadyclock::now() - me.lastsent >= heartbeat) return "event: alive\ndata: \n\n";
             view.sleeping.emplace_back(me.connection, me.lastsent);
@@ -562,7 +567,7 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
     if (me.sent == me.pending.size()) {
         me.pending = nextevents(me);
         me.sent = 0;
-        if (me.pending.empty()) return 0;
+        if (me.pending.empty()) return view.closing ? MHD_CONTENT_READER_END_OF_STREAM : 0;
         if (stalled(me, me.pending.size())) return MHD_CONTENT_READER_END_WITH_ERROR;
         me.lastsent = steadyclock::now();
     }
@@ -586,6 +591,7 @@ static void leavestream(void* cls) {
 // The waker: resumes every sleeping stream at each change, and each one
 // whose sign of life is due once a second, when it also hangs up the
 // connections whose request is overdue. The main thread only notifies.
+// It ends when the server is being stopped.
 static void wakestreams() {
     uint64_t seen = 0;
     for (;;) {
@@ -593,13 +599,15 @@ static void wakestreams() {
         bool changed = false;
         {
             std::unique_lock<std::mutex> hold(view.lock);
-            if (view.connections.load() <= 0) {
-                view.changed.wait(hold, [] { return view.connections.load() > 0; });
+            if (view.connections.load() <= 0 && !view.closing) {
+                view.changed.wait(hold, [] { return view.connections.load() > 0 || view.closing; });
                 seen = view.changes.load();
                 continue;
             }
-            changed = view.changed.wait_for(hold, std::chrono::seconds(1), [&] { return view.changes.load() != seen; });
+            changed = view.changed.wait_for(hold, std::chrono::seconds(1),
+                                            [&] { return view.changes.load() != seen || view.closing; });
             seen = view.changes.load();
+            if (view.closing) return;
         }
         {
             std::lock_guard<std::mutex> hold(view.sleeplock);
@@ -792,6 +800,11 @@ static MHD_socket listenat(const sockets::place& where, const char*& reason) {
     return sock;
 }
 
+// Main thread only. The waker is never destroyed: a program that ends
+// without finish (a test's child) must not find it still joinable.
+static MHD_Daemon* server = nullptr;
+static std::thread& waker = *new std::thread;
+
 static bool startserver(MHD_socket sock) {
     // One thread of the server's own for all connections (epoll or poll,
     // as the system has), streams suspended while they have nothing to send. Each
@@ -805,9 +818,34 @@ static bool startserver(MHD_socket sock) {
         MHD_OPTION_NOTIFY_CONNECTION, onconnection, nullptr, MHD_OPTION_NOTIFY_COMPLETED, answered, nullptr,
         MHD_OPTION_END);
     if (!daemon) return false;
-    // It runs until the program ends, and so does the waker.
-    std::thread(wakestreams).detach();
+    // It runs until finish stops it, and so does the waker.
+    server = daemon;
+    waker = std::thread(wakestreams);
     return true;
+}
+
+void finish() {
+    if (!server) return;
+    {
+        // No stream sleeps after this: each one woken ends.
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        view.closing = true;
+    }
+    {
+        std::lock_guard<std::mutex> hold(view.lock);
+        view.changed.notify_all();
+    }
+    waker.join();
+    std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> sleeping;
+    {
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        sleeping.swap(view.sleeping);
+    }
+    for (const auto& one : sleeping) MHD_resume_connection(one.first);
+    // Every connection is closed and the server's thread has ended when it returns.
+    MHD_stop_daemon(server);
+    server = nullptr;
+    view.open = false;
 }
 // A view on loopback addresses alone is for this machine, not the network.
 static void telladdresses(const std::string& address, int port) {
