@@ -147,3 +147,43 @@ TEST(DraftBoard, RefusesWhatItCannotPost) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/out"));
     std::filesystem::remove_all(dir);
 }
+
+// A draft typed through the desk in the simulator's script: picks from the
+// players list and typed freely, a second take refused and then insisted on,
+// a correction; the program stopped without Esc after each run (as a crash)
+// and resumed, with the book whole at every resume; the report and the board
+// read back what was recorded.
+TEST(PickBookNight, TypedThroughTheDeskAndResumedWhole) {
+    std::string dir = scratch();
+    ASSERT_EQ(pkwtool(dir, "league new . --seconds 30 --rounds 2", "Foxes\nGulls\nOwls\n").code, 0);
+    writefile(dir + "/PLAYERS.TXT", "Jalen Hurts\tQB\tPHI\nJos\xC3\xA9 Ram\xC3\xADrez\t3B\tCLE\n");
+    struct step {
+        const char* keys;
+        const char* refused;   // a piece of stderr, or ""
+        const char* picks;     // the report's picks CSV after it, without the header
+    };
+    const step steps[] = {
+        {"x desk:start +5 desk:pick:Jalen_Hurts", "", "1,1,1,1,FOXES,Jalen Hurts,QB,PHI,5,no\r\n"},
+        {"x y desk:start +3 desk:pick:Jalen_Hurts +1 desk:pick:Jos\xC3\xA9_Ram\xC3\xADrez", "Jalen Hurts is taken already, by pick 1",
+         "1,1,1,1,FOXES,Jalen Hurts,QB,PHI,5,no\r\n2,1,2,2,GULLS,Jos\xC3\xA9 Ram\xC3\xADrez,3B,CLE,4,no\r\n"},
+        {"x y desk:pick!:Jalen_Hurts +1 desk:fix:1:Josh_Allen", "",
+         "1,1,1,1,FOXES,Josh Allen,,,5,yes\r\n2,1,2,2,GULLS,Jos\xC3\xA9 Ram\xC3\xADrez,3B,CLE,4,no\r\n"
+         "3,1,3,3,OWLS,Jalen Hurts,QB,PHI,0,no\r\n"},
+        {"x y desk:fix:2: +1 desk:pick:Free_Agent", "",
+         "1,1,1,1,FOXES,Josh Allen,,,5,yes\r\n2,1,2,2,GULLS,,,,4,yes\r\n3,1,3,3,OWLS,Jalen Hurts,QB,PHI,0,no\r\n"
+         "4,2,1,3,OWLS,Free Agent,,,0,no\r\n"},
+    };
+    for (const step& s : steps) {
+        result r = simulate(dir, std::string("--journal j --start 19:00:00 --idle 0 --keys '") + s.keys + "'");
+        EXPECT_NE(r.err.find(s.refused), std::string::npos) << s.keys << "\n" << r.err;
+        if (!*s.refused) {
+            EXPECT_EQ(r.err.find("refused"), std::string::npos) << s.keys << "\n" << r.err;
+        }
+        result report = pkwtool(dir, "draft report --journal j --csv --picks");
+        ASSERT_EQ(report.code, 0) << report.err;
+        EXPECT_EQ(report.out.substr(report.out.find("\r\n") + 2), s.picks) << s.keys;
+    }
+    ASSERT_EQ(pkwtool(dir, "draft board posted --journal j").code, 0);
+    EXPECT_NE(readtext(dir + "/posted/by-round.txt").find("Free Agent"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}

@@ -12,8 +12,10 @@ bool keywaiting() { return pc::keywaiting(); }
 void handover(const event& e) {
     if (e.key == deskevent) {
         const deskword& asked = deskwords[e.shot];
-        feed::deskcommand(asked.command, asked.seconds);
-        if (tracefile) trace("desk %s%s%s", asked.command.c_str(), asked.seconds.empty() ? "" : " ", asked.seconds.c_str());
+        feed::deskcommand(asked.command, asked.seconds, asked.player, asked.insist);
+        if (tracefile)
+            trace("desk %s%s%s%s%s", asked.command.c_str(), asked.seconds.empty() ? "" : " ", asked.seconds.c_str(),
+                  asked.player.empty() ? "" : " ", asked.player.c_str());
         return;
     }
     if (e.key < 0) {

@@ -89,11 +89,14 @@ The key script:
     shot:FILE.png
                  write a screenshot of the screen at the script's time
     desk:start desk:stop desk:next desk:back desk:restart desk:end
-    desk:time:SECONDS
+    desk:time:SECONDS desk:pick:NAME desk:pick!:NAME desk:fix:N:NAME
                  a command of the operator's desk (the desk is then on):
                  the keys it types, judged when the program comes to them
                  (start and stop only where the clock is not already so);
-                 time adds (or, with -, takes) 1 to 599 seconds
+                 time adds (or, with -, takes) 1 to 599 seconds; pick
+                 records the player (_ for a space) for the pick on the
+                 clock and types Enter, pick! even one already taken;
+                 fix:N:NAME changes pick N's player (fix:N: clears it)
   A typed key waits in the keyboard buffer, in order, until the program
   reads it. A screenshot is taken once the program has done everything it
   does at that instant (when it looks for a key and finds none, or when the

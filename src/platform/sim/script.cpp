@@ -1,5 +1,6 @@
 // The key script: words on a timeline. "+S" moves the script's time on,
 // a key word types a key, "shot:FILE.png" takes a screenshot.
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdlib>
@@ -147,13 +148,33 @@ static std::string addshot(int64_t time, std::string_view word, size_t number) {
     return "";
 }
 
-// "desk:COMMAND" or "desk:time:SECONDS": the operator's desk, as its page sends it.
+// A player's name in a script word: _ for each space.
+static std::string spaced(std::string_view word) {
+    std::string name(word);
+    std::replace(name.begin(), name.end(), '_', ' ');
+    return name;
+}
+
+// "desk:COMMAND", "desk:time:SECONDS", "desk:pick:NAME" (pick! insists) or
+// "desk:fix:N:NAME": the operator's desk, as its page sends it.
 static std::string adddesk(int64_t time, std::string_view word, size_t number) {
     std::string_view rest = word.substr(5);
     size_t colon = rest.find(':');
-    deskword asked{std::string(rest.substr(0, colon)), colon == rest.npos ? "" : std::string(rest.substr(colon + 1))};
-    std::string refused = feed::deskrefusal(asked.command, asked.seconds);
-    if (refused.empty() && colon != rest.npos && asked.command != "time") refused = "only desk:time takes seconds";
+    deskword asked{std::string(rest.substr(0, colon)), colon == rest.npos ? "" : std::string(rest.substr(colon + 1)), "",
+                   false};
+    if (asked.command == "pick!") asked.command = "pick", asked.insist = true;
+    if (asked.command == "pick") {
+        asked.player = spaced(asked.seconds);
+        asked.seconds.clear();
+    } else if (asked.command == "fix") {
+        size_t second = asked.seconds.find(':');
+        asked.player = second == std::string::npos ? "" : spaced(std::string_view(asked.seconds).substr(second + 1));
+        asked.seconds = asked.seconds.substr(0, second);
+    }
+    std::string refused = feed::deskrefusal(asked.command, asked.seconds, asked.player, asked.insist);
+    if (refused.empty() && colon != rest.npos && asked.command != "time" && asked.command != "pick" &&
+        asked.command != "fix")
+        refused = "only desk:time, desk:pick and desk:fix take more";
     if (!refused.empty()) return wordmessage(number, word, refused);
     events.push_back({time, deskevent, -1, uint32_t(deskwords.size())});
     deskwords.push_back(asked);

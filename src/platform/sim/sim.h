@@ -51,7 +51,8 @@ struct event {
 };
 inline constexpr int16_t shotevent = -1, deskevent = -2;
 struct deskword {
-    std::string command, seconds;
+    std::string command, seconds, player;
+    bool insist = false;
 };
 extern std::vector<event> events;
 extern std::vector<std::string> shotpaths;

@@ -3,6 +3,8 @@
 // room's screen and speaker reach the live view.
 #include "feed/feed.h"
 
+#include <algorithm>
+#include <mutex>
 #include <string_view>
 
 #include "draft/draftstate.h"
@@ -41,11 +43,72 @@ static void opendesk(const settings& given) {
     desk::open(made);
 }
 
-std::string deskrefusal(std::string_view command, std::string_view seconds) {
-    return desk::refusal({command, seconds, ""});
+std::string deskrefusal(std::string_view command, std::string_view seconds, std::string_view player, bool insist) {
+    return desk::refusal({command, seconds, player, insist});
 }
 
-void deskcommand(std::string_view command, std::string_view seconds) { desk::run({command, seconds, ""}); }
+void deskcommand(std::string_view command, std::string_view seconds, std::string_view player, bool insist) {
+    desk::typed done = desk::run({command, seconds, player, insist});
+    if (!done.refusal.empty()) host::say("%s: desk %s refused: %s\n", host::programname, std::string(command).c_str(),
+                                         done.refusal.c_str());
+}
+
+// ---------------------------------------------------------------- the pick book
+
+namespace {
+struct book {
+    std::mutex lock;
+    std::vector<draft::bookentry> recordings;  // in the order recorded, the resumed journal's first
+};
+}  // namespace
+static book& kept = *new book;
+
+static int32_t pickcount() { return int32_t(draftstate.numteams) * draftstate.numrounds; }
+
+static bool sameplayer(const draft::bookentry& a, const draft::bookentry& b) {
+    return a.name == b.name && a.position == b.position && a.team == b.team;
+}
+
+// The players list's entry of that name, if it has one.
+static void fromlist(draft::bookentry& entry) {
+    if (!draftstate.players || entry.name.empty()) return;
+    for (const formats::player& listed : draftstate.players->players) {
+        if (listed.name != entry.name) continue;
+        entry.position = listed.position;
+        entry.team = listed.team;
+        entry.flags |= draft::bookflag::listed;
+        return;
+    }
+}
+
+std::string recordplayer(draft::bookentry entry, bool insist) {
+    if (entry.pick < 0 || entry.pick >= pickcount()) return "no such pick";
+    fromlist(entry);
+    std::lock_guard<std::mutex> hold(kept.lock);
+    if (!entry.name.empty()) {
+        for (const draft::bookentry& stands : draft::standing(kept.recordings, pickcount())) {
+            if (stands.pick == entry.pick || !sameplayer(stands, entry)) continue;
+            if (!insist) return entry.name + " is taken already, by pick " + std::to_string(stands.pick + 1);
+            entry.flags |= draft::bookflag::insisted;
+        }
+    }
+    std::string refused = journal::recordrun(entry);
+    if (!refused.empty()) return "not recorded: " + refused;
+    kept.recordings.push_back(entry);
+    return "";
+}
+
+std::vector<draft::bookentry> pickbook() {
+    std::lock_guard<std::mutex> hold(kept.lock);
+    return draft::standing(kept.recordings, pickcount());
+}
+
+std::vector<draft::bookentry> lastplayers(size_t count) {
+    std::vector<draft::bookentry> book = pickbook(), last;
+    for (auto at = book.rbegin(); at != book.rend() && last.size() < count; ++at)
+        if (!at->name.empty()) last.push_back(*at);
+    return last;
+}
 
 started start(const settings& given) {
     started how = started::keeping;
@@ -53,7 +116,10 @@ started start(const settings& given) {
         how = fromjournal(journal::startrun(given.journalfile, given.journal == journalplace::statefolder, given.durable,
                                             given.desk == deskreach::off ? journal::version2 : journal::version3));
     if (how != started::keeping) return how;
-    if (given.desk != deskreach::off) opendesk(given);
+    if (given.desk != deskreach::off) {
+        desk::recordhook = recordplayer;
+        opendesk(given);
+    }
     if (given.liveport >= 0 || given.desk == deskreach::network || given.desk == deskreach::local) {
         live::answerproxy(given.liveproxy, given.livenames);
         live::openat(given.liveaddress, given.liveport < 0 ? 0 : given.liveport);
@@ -119,6 +185,10 @@ std::optional<keptdraft> draftresume(const draft::league& league) {
 // runs' moments that the journal holds.
 void draftresumechosen(bool resume) {
     journal::answerrun(resume);
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        kept.recordings = resume ? journal::keptbook() : std::vector<draft::bookentry>{};
+    }
     if (resume) live::draftresumed(journal::keptmoments());
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "draft/book.h"
 #include "draft/made.h"
 #include "draft/moment.h"
 
@@ -112,8 +113,26 @@ void draftresumechosen(bool resume);
 
 // A command of the desk as its form names it (the simulator's script plays
 // them): why it would be refused, or empty; and the command typed.
-std::string deskrefusal(std::string_view command, std::string_view seconds);
-void deskcommand(std::string_view command, std::string_view seconds);
+// pick and fix name a player (fix: a pick number, from 1, in seconds); insist
+// takes a player already taken.
+std::string deskrefusal(std::string_view command, std::string_view seconds, std::string_view player = "",
+                        bool insist = false);
+void deskcommand(std::string_view command, std::string_view seconds, std::string_view player = "",
+                 bool insist = false);
+
+// ---------------------------------------------------------------- the pick book (any thread)
+
+// Records the player of a pick (entry.pick, from 0): a name on the league's
+// players list takes its position and pro team from it (and is marked
+// listed); any other is free text. A player another pick already has is
+// refused unless insist. On the disk (the journal) before it returns: ""
+// once recorded, else why not.
+std::string recordplayer(draft::bookentry entry, bool insist);
+// The book as it stands: an entry a pick of the draft (no name: none).
+std::vector<draft::bookentry> pickbook();
+// The last count picks with a player, by pick, the latest pick first: what
+// the room's side bars show of the book.
+std::vector<draft::bookentry> lastplayers(size_t count);
 
 // ---------------------------------------------------------------- the room (back end)
 

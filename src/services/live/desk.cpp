@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "feed/host.h"
+#include "formats/players.h"
 #include "live/sockets.h"
 #include "pc/keyboard.h"
 #include "pc/keycodes.h"
@@ -220,6 +221,8 @@ void close() {
 // taken whose moment is still to come.
 static draft::moment last;
 static uint64_t takenticket = 0;
+// The pick on the clock, from 0, or -1: for the server's thread, which records a pick's player.
+static std::atomic<int32_t> onclockpick{-1};
 
 static constexpr size_t outcomeslots = 256;  // far more than commands waiting at once
 static std::array<std::atomic<uint8_t>, outcomeslots> outcomes{};
@@ -244,6 +247,7 @@ static bool whenrunning(const pc::typedkey& key) { return judged(key, onpick() &
 
 void moment(const draft::moment& now) {
     last = now;
+    onclockpick = now.phase == draft::phase::onclock ? now.pickindex : -1;
     if (takenticket) {
         settled = takenticket;
         takenticket = 0;
@@ -282,6 +286,23 @@ std::optional<int32_t> secondsof(std::string_view text) {
     return negative ? -value : value;
 }
 
+// A player's name as typed: what the players list allows of a name.
+std::string playerproblem(std::string_view name, bool cleared) {
+    if (name.empty()) return cleared ? "" : "pick needs a player: a name on the list, or typed";
+    std::string problem = formats::utf8problem(name);
+    if (!problem.empty()) return "the player " + problem;
+    if (formats::utf8characters(name) > formats::playernamelength)
+        return "a player's name has at most " + std::to_string(formats::playernamelength) + " characters";
+    return "";
+}
+
+std::optional<int32_t> picknumberof(std::string_view text) {
+    int32_t value = 0;
+    auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || problem != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
 // Start and stop type Space only when the clock, as the keys before it
 // leave it, is not already what they ask for: a double tap never stops a
 // running clock.
@@ -300,6 +321,19 @@ constexpr command commands[] = {
          key.when = whenonclock;
          key.value = *seconds;
          return std::string();
+     }},
+    {"pick",
+     [](const form& asked, pc::typedkey& key) {
+         std::string problem = playerproblem(asked.player, false);
+         if (!problem.empty()) return problem;
+         key = keyof(pc::keys::enter, whenonclock);
+         return std::string();
+     }},
+    {"fix",
+     [](const form& asked, pc::typedkey& key) {
+         if (!picknumberof(asked.seconds)) return std::string("fix needs the pick's number, from 1");
+         key = pc::typedkey{};
+         return playerproblem(asked.player, true);
      }},
 };
 }  // namespace
@@ -321,10 +355,32 @@ std::string refusal(const form& asked) {
     return make(asked, unused);
 }
 
+std::string (*recordhook)(draft::bookentry entry, bool insist) = nullptr;
+
+// The player recorded for the pick the command names: pick, the one on the clock.
+static std::string record(const form& asked) {
+    if (!recordhook) return "the pick book is not kept in this run";
+    draft::bookentry entry;
+    entry.name = std::string(asked.player);
+    if (asked.command == "fix") {
+        entry.pick = int16_t(std::min<int32_t>(*picknumberof(asked.seconds) - 1, INT16_MAX));
+        entry.flags = draft::bookflag::correction;
+    } else {
+        int32_t pick = onclockpick;
+        if (pick < 0) return "no pick is on the clock";
+        entry.pick = int16_t(pick);
+    }
+    return recordhook(entry, asked.insist);
+}
+
 typed run(const form& asked) {
     pc::typedkey key;
     std::string refused = make(asked, key);
     if (!refused.empty()) return {0, refused};
+    if (asked.command == "pick" || asked.command == "fix") {
+        refused = record(asked);
+        if (!refused.empty() || asked.command == "fix") return {0, refused};
+    }
     std::lock_guard<std::mutex> hold(state.typing);
     key.tag = ++state.tickets;
     outcomes[key.tag % outcomeslots] = uint8_t(effect::waiting);

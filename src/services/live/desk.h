@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "draft/book.h"
 #include "draft/moment.h"
 
 namespace desk {
@@ -45,6 +46,7 @@ struct form {
     std::string_view command;  // "do"
     std::string_view seconds;  // time: a signed whole number
     std::string_view player;   // for a command that names a player
+    bool insist = false;       // pick, fix: a player already taken, taken again
 };
 
 // What a command typed: its ticket (to wait for its effect), or why it was refused.
@@ -59,9 +61,15 @@ std::string refusal(const form& asked);
 // The commands, one table: each turns its form into the key it types, or
 // says why it cannot. Kept in commands in desk.cpp; the names are listed here
 // for the page and the messages.
-std::string commandnames();  // "start, stop, next, back, restart, end, time"
+std::string commandnames();  // "start, stop, next, back, restart, end, time, pick, fix"
 // The seconds a time command may move the clock by at once.
 inline constexpr int32_t mosttime = 599;
+// pick: the player (on the players list, or free text) recorded for the
+// pick on the clock, then Enter typed, as the pick is in; fix: the player of
+// pick N (seconds holds N, from 1) changed, or cleared by an empty player,
+// a correction that leaves the clock alone (its ticket is 0). The recording
+// is on the disk before run returns; recordhook (the feed's) keeps it.
+extern std::string (*recordhook)(draft::bookentry entry, bool insist);
 
 // The clock loop's side (its thread): each moment the draft tells.
 void moment(const draft::moment& now);
