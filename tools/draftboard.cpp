@@ -171,7 +171,7 @@ boardargs readboardargs(const std::vector<std::string>& args) {
 void draftboard(const std::vector<std::string>& args) {
     boardargs given = readboardargs(args);
     reportleague league = readleague(given.league);
-    std::vector<uint8_t> bytes = readjournal(given.league, given.journal);
+    std::vector<uint8_t> bytes = readjournal(given.league, given.journal, league);
     draft::night n;
     std::vector<draft::bookentry> book;
     std::string problem;

@@ -89,7 +89,7 @@ pickline describepick(const reportleague& league, int16_t pick) {
     int32_t teams = std::max<int32_t>(1, league.numteams);
     line.round = pick / teams + 1;
     line.pick = pick % teams + 1;
-    if (pick >= 0 && size_t(pick) < league.pickorder.size()) line.team = league.pickorder[size_t(pick)];
+    line.team = journal::teamofpick(league.made, league.pickorder, pick);
     if (line.team >= 1 && size_t(line.team) <= league.names.size()) line.name = league.names[size_t(line.team - 1)];
     return line;
 }
@@ -330,13 +330,25 @@ std::string leaguejournal(const std::string& dir) {
 
 }  // namespace
 
-std::vector<uint8_t> readjournal(const std::string& dir, std::string path) {
+// The note beside a journal, when it names the league's pick order now:
+// the orders its picks before a trade were made in.
+static std::vector<journal::madein> tradesof(const std::string& path, const reportleague& league) {
+    std::vector<uint8_t> bytes;
+    if (journal::kindof(journal::leaguenotepath(path)) != journal::filekind::regular ||
+        !readinput(journal::leaguenotepath(path), bytes, journal::leaguenotelimit).empty())
+        return {};
+    auto note = journal::parseleaguenote({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+    return note && note->order == league.pickorder ? note->made : std::vector<journal::madein>{};
+}
+
+std::vector<uint8_t> readjournal(const std::string& dir, std::string path, reportleague& league) {
     if (path.empty()) path = leaguejournal(dir);
     if (journal::kindof(path) == journal::filekind::missing)
         fail(path + ": no journal: pickwatch has kept no draft there (name one with --journal FILE)");
     std::vector<uint8_t> bytes;
     std::string problem = readinput(path, bytes, journal::largestjournal);
     if (!problem.empty()) fail(problem);
+    league.made = tradesof(path, league);
     return bytes;
 }
 
@@ -446,7 +458,7 @@ void draftreport(const std::vector<std::string>& given) {
     }
     if (picks && !csv) usage("--picks goes with --csv: the table shows the picks whenever the journal has players");
     reportleague league = readleague(dir);
-    std::vector<uint8_t> bytes = readjournal(dir, path);
+    std::vector<uint8_t> bytes = readjournal(dir, path, league);
     if (path.empty()) path = leaguejournal(dir);
     std::string problem;
     std::string text = reporttext(bytes, league, csv, problem, picks);

@@ -25,6 +25,7 @@ struct reportleague {
     std::vector<int16_t> pickorder;
     std::vector<int32_t> roundseconds;  // TIMES.PKW's time of each round; empty without the file
     std::vector<std::string> names;     // team 1 first
+    std::vector<journal::madein> made;  // the orders picks were made in before trades (the journal's note)
 };
 // The report of a journal's bytes: the table (with the picks and their
 // players first, when the journal has a pick book), or with csv the stays
@@ -36,8 +37,9 @@ void draftreport(const std::vector<std::string>& args);
 void draftboard(const std::vector<std::string>& args);
 // The league files as the program reads them, or the end with why not.
 reportleague readleague(const std::string& dir);
-// The journal kept for the league folder dir (or the one at path), or the end with why not.
-std::vector<uint8_t> readjournal(const std::string& dir, std::string path);
+// The journal kept for the league folder dir (or the one at path), or the end with why not;
+// league.made from the note beside it (the orders picks before a trade were made in).
+std::vector<uint8_t> readjournal(const std::string& dir, std::string path, reportleague& league);
 // The night and the pick book of a journal's bytes; problem set when they hold no draft of this league.
 journal::reading readnightof(std::span<const uint8_t> bytes, const reportleague& league, draft::night& n,
                              std::vector<draft::bookentry>& book, std::string& problem);

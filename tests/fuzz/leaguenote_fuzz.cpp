@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& team : note->teams) plain = plain && team.find('\r') == std::string::npos;
     if (!plain) return 0;  // a CR in a name is written as a space
     std::optional<journal::leaguenote> again =
-        journal::parseleaguenote(journal::leaguenotetext(note->teams, note->order));
+        journal::parseleaguenote(journal::leaguenotetext(note->teams, note->order, note->made));
     require(again.has_value(), "a note written is read");
-    require(again->teams == note->teams && again->order == note->order, "a note written reads back the same");
+    require(again->teams == note->teams && again->order == note->order && again->made == note->made,
+            "a note written reads back the same");
     return 0;
 }

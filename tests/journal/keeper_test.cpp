@@ -550,11 +550,16 @@ TEST(JournalStateFolder, ATradeKeepsTheDraftOfTheSameTeams) {
         EXPECT_EQ(bytesof(path).substr(journal::headerbytes, kept.size() - journal::headerbytes),
                   kept.substr(journal::headerbytes))
             << c.name << ": the picks made kept";
+        EXPECT_EQ(bytesof(journal::leaguenotepath(path)),
+                  "pickwatch league 1\nteam FOXES\nteam GULLS\nteam OWLS\nbefore 4 1 2 3 1 2 3\norder 1 2 3 1 3 2\n")
+            << c.name << ": the order the picks before the trade were made in";
         auto again = startin(p, folder, league(traded), c.teams);
         ASSERT_TRUE(again->offered) << c.name;
         EXPECT_FALSE(again->k.orderchanged) << c.name << ": the order is the journal's own now";
         EXPECT_EQ(again->k.keptteam, "OWLS") << c.name;
-        journal::close(again->k);
+        keepmoments(*again, true, {at(5, 30)});
+        EXPECT_NE(bytesof(journal::leaguenotepath(path)).find("\nbefore 4 1 2 3 1 2 3\n"), std::string::npos)
+            << c.name << ": kept through the next resume";
     }
 }
 

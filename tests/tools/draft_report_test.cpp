@@ -390,3 +390,37 @@ TEST(DraftReport, TeamNamesNeverBecomeFormulasInTheCsv) {
                            "1,3,3,OWLS,0,0,on the clock,00:00:09\r\n");
     EXPECT_NE(pkwtool(dir, "draft report --journal j").out.find("  1 -1-1  "), std::string::npos);
 }
+
+// A draft resumed after a trade: the note beside its journal keeps the
+// order the picks before the trade were made in, and the report names each
+// pick's team by the order it was made in. A note of another order than
+// the league's now is not this journal's: the order now names every pick.
+TEST(DraftReport, PicksMadeBeforeATradeKeepTheirTeams) {
+    std::string dir = league();  // snake order: 1 2 3 3 2 1
+    writefile(dir + "/j", handwritten({{0, 1000}, {1, 2000}, {2, 3000}, {3, 4000}, {4, 5000}}));
+    struct notecase {
+        const char* name;
+        std::string note;
+        std::string teams;  // of the five picks' rows
+    } const cases[] = {
+        {"no note", "", "FOXES GULLS OWLS OWLS GULLS"},
+        {"traded at pick 2 (from 0): picks 1 and 2 made in order 2 1 3 ...",
+         "pickwatch league 1\nteam FOXES\nteam GULLS\nteam OWLS\nbefore 2 2 1 3 3 1 2\norder 1 2 3 3 2 1\n",
+         "GULLS FOXES OWLS OWLS GULLS"},
+        {"a note of another order",
+         "pickwatch league 1\nteam FOXES\nteam GULLS\nteam OWLS\nbefore 2 2 1 3 3 1 2\norder 1 2 3 1 2 3\n",
+         "FOXES GULLS OWLS OWLS GULLS"},
+    };
+    for (const notecase& c : cases) {
+        std::filesystem::remove(dir + "/j.league");
+        if (!c.note.empty()) writefile(dir + "/j.league", c.note);
+        result csv = pkwtool(dir, "draft report --journal j --csv");
+        ASSERT_EQ(csv.code, 0) << c.name << "\n" << csv.err;
+        std::string teams;
+        for (size_t at = csv.out.find("\r\n"); at + 2 < csv.out.size(); at = csv.out.find("\r\n", at + 2)) {
+            size_t name = csv.out.find(',', csv.out.find(',', csv.out.find(',', at + 2) + 1) + 1) + 1;
+            teams += (teams.empty() ? "" : " ") + csv.out.substr(name, csv.out.find(',', name) - name);
+        }
+        EXPECT_EQ(teams, c.teams) << c.name << "\n" << csv.out;
+    }
+}

@@ -152,16 +152,30 @@ std::string foldernote(const std::string& journalpath);
 // Beside a journal in the state folder: the file that names its league
 // beyond the header's shape, its teams and its pick order (NAME.league).
 std::string leaguenotepath(const std::string& journalpath);
+// The order the picks before a pick were made in, kept through a trade: a
+// draft resumed at pick until in another order made the picks before it in
+// this one.
+struct madein {
+    int32_t until = 0;
+    std::vector<int16_t> order;
+    bool operator==(const madein&) const = default;
+};
 struct leaguenote {
     std::vector<std::string> teams;  // as the board shows them, team 1 first
+    std::vector<madein> made;        // the orders before trades, in the order they were left
     std::vector<int16_t> order;
 };
-// The note's text ("pickwatch league 1", a "team NAME" line a team, an
-// "order T T ..." line; a line break in a name is written as a space), and
+// The team that made a pick: by the order it was made in (the first kept
+// order whose trade came after it), else by order.
+int16_t teamofpick(const std::vector<madein>& made, std::span<const int16_t> order, int32_t pick);
+// The note's text ("pickwatch league 1", a "team NAME" line a team, a
+// "before P T T ..." line for each trade resumed at pick P (from 0) with
+// the order before it, and an "order T T ..." line; a line break in a name is written as a space), and
 // the note read back: nothing when the text is not exactly such a note or
 // is larger than leaguenotelimit.
 inline constexpr size_t leaguenotelimit = size_t(4) << 20;
-std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order);
+std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order,
+                           const std::vector<madein>& made = {});
 std::optional<leaguenote> parseleaguenote(std::string_view text);
 // Makes the folder and the folders above it; an empty text on success.
 std::string makefolder(const std::string& folder);
@@ -246,6 +260,7 @@ struct keeper {
     bool orderchanged = false;        // the offered draft was kept in another pick order (a trade since)
     std::vector<int16_t> keptorder;   // that order, which the journal is read against until renewed
     std::string keptteam;             // the team on the clock at the offered pick, as the kept draft named it
+    std::vector<madein> made;         // the orders the kept draft's picks were made in before its trades
 };
 // The league the offered journal is read against: this one, in the kept
 // draft's pick order when that has changed.

@@ -160,7 +160,14 @@ static void writenote(const std::string& path, const std::string& text) {
 //   order 1 2 3 3 2 1
 static constexpr std::string_view leaguenotehead = "pickwatch league 1\n";
 
-std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order) {
+static std::string numbers(std::span<const int16_t> order) {
+    std::string text;
+    for (int16_t team : order) text += " " + std::to_string(team);
+    return text;
+}
+
+std::string leaguenotetext(const std::vector<std::string>& teams, std::span<const int16_t> order,
+                           const std::vector<madein>& made) {
     std::string text(leaguenotehead);
     for (const std::string& team : teams) {
         std::string line = team;
@@ -168,9 +175,32 @@ std::string leaguenotetext(const std::vector<std::string>& teams, std::span<cons
             if (ch == '\n' || ch == '\r') ch = ' ';
         text += "team " + line + "\n";
     }
-    text += "order";
-    for (int16_t team : order) text += " " + std::to_string(team);
-    return text + "\n";
+    for (const madein& before : made) text += "before " + std::to_string(before.until) + numbers(before.order) + "\n";
+    return text + "order" + numbers(order) + "\n";
+}
+
+// Numbers after a space each, to the end of the line; false on anything else.
+static bool readnumbers(std::string_view line, int32_t most, std::vector<int32_t>& out) {
+    while (!line.empty()) {
+        if (line.front() != ' ') return false;
+        line.remove_prefix(1);
+        int32_t number = 0;
+        size_t digits = 0;
+        while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9')
+            number = number * 10 + (line[digits++] - '0');
+        if (digits == 0 || number > most) return false;
+        out.push_back(number);
+        line.remove_prefix(digits);
+    }
+    return true;
+}
+
+int16_t teamofpick(const std::vector<madein>& made, std::span<const int16_t> order, int32_t pick) {
+    const madein* by = nullptr;
+    for (const madein& before : made)
+        if (pick < before.until && (!by || before.until < by->until)) by = &before;
+    std::span<const int16_t> in = by ? std::span<const int16_t>(by->order) : order;
+    return pick >= 0 && size_t(pick) < in.size() ? in[size_t(pick)] : 0;
 }
 
 std::optional<leaguenote> parseleaguenote(std::string_view text) {
@@ -184,19 +214,14 @@ std::optional<leaguenote> parseleaguenote(std::string_view text) {
         at = end + 1;
         if (line.starts_with("team ")) {
             note.teams.emplace_back(line.substr(5));
+        } else if (line.starts_with("before ")) {
+            std::vector<int32_t> read;
+            if (!readnumbers(line.substr(6), 32767, read) || read.empty()) return std::nullopt;
+            note.made.push_back({read[0], std::vector<int16_t>(read.begin() + 1, read.end())});
         } else if (line.starts_with("order")) {
-            line.remove_prefix(5);
-            while (!line.empty()) {
-                if (line.front() != ' ') return std::nullopt;
-                line.remove_prefix(1);
-                int team = 0;
-                size_t digits = 0;
-                while (digits < line.size() && digits < 6 && line[digits] >= '0' && line[digits] <= '9')
-                    team = team * 10 + (line[digits++] - '0');
-                if (digits == 0 || team > 32767) return std::nullopt;
-                note.order.push_back(int16_t(team));
-                line.remove_prefix(digits);
-            }
+            std::vector<int32_t> read;
+            if (!readnumbers(line.substr(5), 32767, read)) return std::nullopt;
+            note.order.assign(read.begin(), read.end());
             return at == text.size() ? std::optional(note) : std::nullopt;
         } else {
             return std::nullopt;
@@ -245,6 +270,8 @@ static void takenote(keeper& k, const std::optional<leaguenote>& note, bool trad
     k.orderchanged = traded;
     k.keptorder = traded ? note->order : std::vector<int16_t>{};
     k.keptteam = keptteam(note, at);
+    k.made = note ? note->made : std::vector<madein>{};
+    if (traded && at) k.made.push_back({at->pickindex, note->order});
 }
 
 draft::league keptleague(const keeper& k) {
@@ -328,7 +355,7 @@ static std::string takemoved(keeper& k) {
 static void writenotes(const keeper& k) {
     if (k.statefolder.empty()) return;
     writenote(foldernote(k.path), k.leaguefolder);
-    writenote(leaguenotepath(k.path), leaguenotetext(k.teams, k.league.pickorder));
+    writenote(leaguenotepath(k.path), leaguenotetext(k.teams, k.league.pickorder, k.goon ? k.made : std::vector<madein>{}));
 }
 
 // A draft gone on with after a trade: its journal renewed under a header
