@@ -99,6 +99,11 @@ done 3<<'CASES'
 .,..                ..           option
 NAMES.PKW           NAMES.PKW    nofolder
 CASES
+# An empty argument is no folder (it would name the current one by accident).
+arguments=("")
+run "$root/empty" PICKWATCH_MESSAGEBOX=0
+[ $code -eq 2 ] || fail "an empty argument: exit code $code, expected 2"
+expectstderr "pickwatch: \"\" is not a folder: give pickwatch your league's folder, the one that holds NAMES.PKW"
 arguments=()
 echo "another argument: $(cat "$work/err.txt")"
 

@@ -64,6 +64,11 @@ static std::string shown(const char* argument) {
 
 bool foldergiven = false;
 
+static std::string notafolder(const std::string& folder) {
+    return "pickwatch: \"" + shown(folder.c_str()) + "\" is not a folder: give pickwatch your league's folder, "
+           "the one that holds NAMES.PKW";
+}
+
 std::string readarguments(int argc, char** argv, std::string& folder) {
     folder.clear();
     for (int i = 1; i < argc; i++) {
@@ -74,6 +79,7 @@ std::string readarguments(int argc, char** argv, std::string& folder) {
             return "pickwatch: \"" + shown(argv[i]) +
                    "\" is not an argument pickwatch takes: give it your league's folder, or start it there with "
                    "no arguments (pickwatch --help explains it)";
+        if (argument.empty()) return notafolder(argument);  // not the current folder by accident
         folder = argument;
     }
     return "";
@@ -93,9 +99,7 @@ std::string enterfolder(const std::string& folder, sdlsettings::settings& chosen
     chosen.trace = whole(chosen.trace);
     chosen.journalfile = whole(chosen.journalfile);
     std::error_code error;
-    if (!std::filesystem::is_directory(folder, error))
-        return "pickwatch: \"" + shown(folder.c_str()) + "\" is not a folder: give pickwatch your league's folder, "
-               "the one that holds NAMES.PKW";
+    if (!std::filesystem::is_directory(folder, error)) return notafolder(folder);
     std::filesystem::current_path(folder, error);
     if (error)
         return "pickwatch: cannot open the folder \"" + shown(folder.c_str()) + "\" (" + error.message() + ")";
