@@ -381,3 +381,27 @@ TEST(Announcer, AResumeWithYAnnouncesItsPick) {
     EXPECT_EQ(said[0].team, 3);
     EXPECT_EQ(said[0].start, 5000);  // at Y, not at the title's key
 }
+
+// A pick the desk records is said as the next pick's announcement begins:
+// that announcement is longer by the selection than after a plain Enter,
+// and the other announcements are as long as ever.
+TEST(Announcer, SaysThePickMadeBeforeTheNextTeam) {
+    NEEDS_ENGINE();
+    fixture::folder dir;
+    fixture::writeleague(dir, 30, 3, 2);
+    dir.write("PLAYERS.TXT", "Jalen Hurts\tQB\tPHI\n");
+    auto lengths = [&](const std::string& made) {
+        heard h = play(dir, "x +10 " + made + " +10 desk:next +10 esc x", {"--voice", "--journal", "j"});
+        EXPECT_EQ(h.run.code, 0) << h.run.err;
+        dir.remove("j");
+        std::vector<int64_t> said;
+        for (const window& w : windows(h.run)) said.push_back(w.end - w.start);
+        return said;
+    };
+    std::vector<int64_t> plain = lengths("desk:next"), picked = lengths("desk:pick:Jalen_Hurts");
+    ASSERT_EQ(plain.size(), 3u);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[0], plain[0]);
+    EXPECT_GT(picked[1], plain[1] + 1500) << "\"TEAM 1 CITY 1 select Jalen Hurts, quarterback.\" said first";
+    EXPECT_EQ(picked[2], plain[2]);
+}

@@ -131,3 +131,17 @@ TEST(Engine, SpeaksTheSameEveryTime) {
     EXPECT_NE(refused.find("no voice \"nosuchvoice\""), std::string::npos) << refused;
     EXPECT_NE(refused.find(voice::engine::voices()[0]), std::string::npos) << refused;
 }
+
+TEST(Words, APickMadeInWords) {
+    struct said {
+        const char *player, *position, *words;
+    };
+    for (const said& c : std::vector<said>{
+             {"Jalen Hurts", "QB", "Copper Valley Foxes select Jalen Hurts, quarterback."},
+             {"Jos\xC3\xA9 Ram\xC3\xADrez", "3B", "Copper Valley Foxes select Jose Ramirez, third baseman."},
+             {"Free Agent", "", "Copper Valley Foxes select Free Agent."},
+             {"Ohtani \xE5\xA4\xA7\xE8\xB0\xB7", "SP/DH", "Copper Valley Foxes select Ohtani , SP/DH."},
+             {"Stra\xC3\x9F" "e", "K", "Copper Valley Foxes select Strasse, kicker."},
+         })
+        EXPECT_EQ(voice::selectwords("Copper Valley Foxes", c.player, c.position), c.words) << c.player;
+}

@@ -95,6 +95,8 @@ std::string recordplayer(draft::bookentry entry, bool insist) {
     std::string refused = journal::recordrun(entry);
     if (!refused.empty()) return "not recorded: " + refused;
     kept.recordings.push_back(entry);
+    if (!(entry.flags & draft::bookflag::correction) && !entry.name.empty())
+        voice::selected(entry.pick, entry.name, entry.position);
     return "";
 }
 

@@ -56,6 +56,8 @@ static mixing mix_;
 static std::map<int32_t, std::shared_ptr<const clip>> made;  // announcements ready, by pick
 static std::map<int32_t, std::shared_ptr<const std::vector<uint8_t>>> files;  // as WAV, for the live view
 static std::vector<int32_t> wanted;  // the picks to have ready, the most urgent first
+static std::map<int32_t, std::string> selections;  // a pick's announcement's first words: the pick before it made
+static uint64_t selectionsmade = 0;  // counts them, so that one made meanwhile is not lost
 static int32_t pending = -1;         // announced, but not made yet: it starts when it is
 static bool failed = false;          // the engine could not start: nothing is made
 static bool ending = false;
@@ -145,6 +147,11 @@ static std::shared_ptr<const clip> compose(int32_t pick) {
     int16_t team = draftstate.pickorder[pick];
     clip out{chosen.rate, {}};
     std::string words = pickwords(pick / numteams + 1, pick % numteams + 1);
+    {
+        std::lock_guard hold(lock);
+        auto said = selections.find(pick);
+        if (said != selections.end()) words = said->second + " " + words;
+    }
     auto say = [&] {
         if (!words.empty()) append(out, spoken(words));
         words.clear();
@@ -193,12 +200,13 @@ static void makeahead() {
         work.wait(hold, [] { return ending || nexttomake() >= 0; });
         if (ending) return;
         int32_t pick = nexttomake();
+        const uint64_t selectedbefore = selectionsmade;
         hold.unlock();
         std::shared_ptr<const clip> sound = compose(pick);
         double now = host::elapsed();
         host::tracesound(now, "voice made %d", int(pick));
         hold.lock();
-        if (!needed(pick)) continue;
+        if (!needed(pick) || selectionsmade != selectedbefore) continue;  // a pick made meanwhile: made again
         made[pick] = std::move(sound);
         startwhenready(pick, now);
     }
@@ -296,6 +304,18 @@ static void announcenow(int32_t pick, double now) {
     if (keptbytes + bytes <= keptlimit) keptbytes += bytes;
     else sound = nullptr;
     mix_.waiting.push_back({now, pick, team, std::move(sound)});
+}
+
+void selected(int32_t pick, const std::string& player, const std::string& position) {
+    if (!available || pick < 0 || pick + 1 >= pickcount()) return;
+    std::lock_guard hold(lock);
+    int16_t team = draftstate.pickorder[pick];
+    std::string name = size_t(team) <= spokennames.size() ? spokenname(team) : boardname(draftstate.teamnames[team - 1].text);
+    selections[pick + 1] = selectwords(name, player, position);
+    selectionsmade++;
+    // Made ahead without it, the next announcement is made again.
+    made.erase(pick + 1);
+    files.erase(pick + 1);
 }
 
 void draftchanged(const draft::moment& moment) {

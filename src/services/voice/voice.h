@@ -33,6 +33,10 @@ struct settings {
     bool ahead = false;
 };
 
+// A pick's player recorded as the pick is in (the desk's pick, from any
+// thread): the next pick's announcement begins by saying so.
+void selected(int32_t pick, const std::string& player, const std::string& position);
+
 void start(const settings& given);
 void finish();  // the thread that makes the announcements ends
 void draftchanged(const draft::moment& moment);
@@ -80,6 +84,13 @@ std::string numberwords(int32_t number);  // 32767: "thirty two thousand seven h
 std::string pickwords(int32_t round, int32_t inround);  // "Round two, pick three."
 std::string onclockwords(const std::string& name);     // "On the clock: NAME."
 std::string ondeckwords(const std::string& name);      // "On deck: NAME."
+// "Copper Valley Foxes select Jalen Hurts, quarterback.": a pick made, its
+// position in words where the position is a common one (QB, WR, 3B, ...),
+// else as written; the player's letters with accents said without them.
+std::string selectwords(const std::string& team, const std::string& player, const std::string& position);
+// A name as the engine can say it: Latin letters with accents made plain,
+// any other character that is no ASCII dropped.
+std::string sayable(const std::string& text);
 // The board's name of a team: its two rows joined by a space.
 std::string boardname(const char* teamtext);
 

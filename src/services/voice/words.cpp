@@ -49,6 +49,54 @@ std::string onclockwords(const std::string& name) { return "On the clock: " + na
 
 std::string ondeckwords(const std::string& name) { return "On deck: " + name + "."; }
 
+// ---------------------------------------------------------------- a pick made
+
+// The positions leagues write, in words (football, baseball, basketball, hockey).
+static constexpr std::array<std::array<const char*, 2>, 30> positions = {{
+    {"QB", "quarterback"},      {"RB", "running back"},     {"WR", "wide receiver"},   {"TE", "tight end"},
+    {"K", "kicker"},            {"DEF", "defense"},         {"DST", "defense"},        {"D/ST", "defense"},
+    {"FB", "fullback"},         {"LB", "linebacker"},       {"DB", "defensive back"},  {"DL", "defensive lineman"},
+    {"C", "catcher"},           {"1B", "first baseman"},    {"2B", "second baseman"},  {"3B", "third baseman"},
+    {"SS", "shortstop"},        {"OF", "outfielder"},       {"SP", "starting pitcher"}, {"RP", "relief pitcher"},
+    {"P", "pitcher"},           {"DH", "designated hitter"}, {"PG", "point guard"},    {"SG", "shooting guard"},
+    {"SF", "small forward"},    {"PF", "power forward"},    {"G", "goalie"},           {"LW", "left wing"},
+    {"RW", "right wing"},       {"D", "defenseman"},
+}};
+
+// Latin-1's letters with accents (U+00C0 to U+00FF) without them; 0: none.
+static constexpr char plainlatin[] = "AAAAAAACEEEEIIII" "DNOOOOOxOUUUUYTs" "aaaaaaaceeeeiiii" "dnooooo/ouuuuyty";
+
+std::string sayable(const std::string& text) {
+    std::string out;
+    for (size_t at = 0; at < text.size(); at++) {
+        unsigned char ch = text[at];
+        if (ch < 0x80) {
+            out += char(ch);
+        } else if ((ch == 0xC3) && at + 1 < text.size()) {
+            unsigned char next = text[at + 1];
+            if (next >= 0x80 && next <= 0xBF) {
+                char plain = plainlatin[next - 0x80];
+                if (plain != 'x' && plain != '/') out += plain;
+                if (next == 0x9F) out += 's';  // ß
+                at++;
+            }
+        }
+        // Any other character that is no ASCII is left unsaid.
+    }
+    return out;
+}
+
+std::string selectwords(const std::string& team, const std::string& player, const std::string& position) {
+    std::string words = team + " select " + sayable(player);
+    if (!position.empty()) {
+        std::string said = sayable(position);
+        for (const auto& [code, name] : positions)
+            if (position == code) said = name;
+        words += ", " + said;
+    }
+    return words + ".";
+}
+
 // The rows are centred with spaces in 13 cells; the words are what is left.
 std::string boardname(const char* teamtext) {
     std::string joined;
