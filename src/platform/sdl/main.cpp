@@ -106,6 +106,10 @@ static feed::settings feedsettings(const sdlsettings::settings& chosen) {
     listeners.journalfile = chosen.journalfile;
     listeners.durable = true;
     listeners.liveport = chosen.liveport;
+    listeners.desk = chosen.desk == sdlsettings::deskplace::network ? feed::deskreach::network
+                     : chosen.desk == sdlsettings::deskplace::local ? feed::deskreach::local
+                                                                     : feed::deskreach::off;
+    listeners.deskpin = chosen.deskpin;
     listeners.liveaddress = chosen.liveaddress;
     listeners.liveproxy = chosen.liveproxy;
     listeners.livenames = chosen.livenames;

@@ -152,6 +152,21 @@ static void readjournal(const char* name, const char* value, settings& chosen) {
     if (text != "0" && text != "1") chosen.journalfile = text;
 }
 
+static void readdesk(const char* name, const char* value, settings& chosen) {
+    std::string_view text = value;
+    if (text == "0") chosen.desk = deskplace::off;
+    else if (text == "1") chosen.desk = deskplace::network;
+    else if (text == "local") chosen.desk = deskplace::local;
+    else refuse(name, value, "use 0 (no desk), 1 (the desk on the room's network) or local (this machine only)");
+}
+
+static void readdeskpin(const char* name, const char* value, settings& chosen) {
+    std::string_view text = value;
+    bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || text.size() < 6 || text.size() > 12) refuse(name, "(not shown)", "use 6 to 12 digits");
+    chosen.deskpin = value;
+}
+
 static constexpr const char* messageboxname = "PICKWATCH_MESSAGEBOX";
 
 static void readmessagebox(const char* name, const char* value, settings& chosen) {
@@ -194,6 +209,10 @@ static constexpr std::array allrules = {
          "PICKWATCH_MIRROR_CODE"},
     rule{"PICKWATCH_SIDEBARS", "0: no pick, on deck, PAUSED or warnings in the bars beside the picture", "1",
          [](const char* name, const char* value, settings& chosen) { chosen.bars = flag(name, value); }},
+    rule{"PICKWATCH_DESK", "1: the operator's desk at the live view's /desk (the view comes on with it); "
+                           "local: the desk for this machine's own connections only",
+         "0", readdesk},
+    rule{"PICKWATCH_DESK_PIN", "6-12 digits: the desk's pairing PIN", "drawn", readdeskpin},
     rule{"PICKWATCH_JOURNAL", "0: no journal; 1: the state folder; FILE: the journal in FILE", "1", readjournal},
     rule{"PICKWATCH_VOICE", "0: no announcer; 1: the announcer (a build without a speech engine says so)", "1",
          [](const char* name, const char* value, settings& chosen) { chosen.voice = chosen.voiceasked = flag(name, value); }},

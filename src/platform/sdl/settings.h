@@ -9,6 +9,8 @@ namespace sdlsettings {
 // When a fault at start-up is also shown in a message box.
 enum class box { noterminal, never, always };
 
+enum class deskplace { off, network, local };
+
 struct settings {
     bool windowed = false;  // PICKWATCH_WINDOWED=1: a resizable window, not full screen
     bool aspect = true;     // PICKWATCH_ASPECT=0: square pixels instead of the 4:3 shape
@@ -23,6 +25,9 @@ struct settings {
     std::string liveproxy;    // PICKWATCH_LIVE_PROXY: the reverse proxy's numeric address; empty: none
     std::vector<std::string> livenames;  // the host names the view is reached by through it
     bool livecode = true;     // PICKWATCH_LIVE_CODE=0: no QR code of its address beside the picture
+    // PICKWATCH_DESK=1 or local: the operator's desk at /desk (the live view comes on with it).
+    deskplace desk = deskplace::off;
+    std::string deskpin;      // PICKWATCH_DESK_PIN: 6-12 digits; empty: one drawn each run
     bool bars = true;         // PICKWATCH_SIDEBARS=0: nothing in the bars beside the picture but the QR code
     bool journal = true;     // PICKWATCH_JOURNAL=0: no journal of the draft
     std::string journalfile; // PICKWATCH_JOURNAL=FILE: the journal there; empty = the state folder

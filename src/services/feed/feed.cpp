@@ -152,8 +152,8 @@ void draftchanged(const draft::moment& moment) {
     draft::keepmade(made, moment);
     host::trace("draft %s", draft::describe(moment).c_str());
     journal::keeprun(moment);
-    if (desk::on()) desk::moment(moment);  // before the view tells it: a command waiting sees its effect
     live::draftchanged(moment);
+    if (desk::on()) desk::moment(moment);  // after the view has it: a command waiting answers with it
     voice::draftchanged(moment);
 }
 

@@ -251,6 +251,7 @@ void moment(const draft::moment& now) {
     if (takenticket) {
         settled = takenticket;
         takenticket = 0;
+        if (settledhook) settledhook();
     }
 }
 

@@ -71,10 +71,12 @@ inline constexpr int32_t mosttime = 599;
 // is on the disk before run returns; recordhook (the feed's) keeps it.
 extern std::string (*recordhook)(draft::bookentry entry, bool insist);
 
-// The clock loop's side (its thread): each moment the draft tells.
+// The clock loop's side (its thread): each moment the draft tells, after
+// the live view has it, so that the answer holds the state it made.
 void moment(const draft::moment& now);
-// Called when a command was dropped (from the loop's thread, the keyboard
-// buffer locked: it must not type): the server wakes the commands waiting.
+// Called when a command's effect is known (from the loop's thread; for a
+// dropped one with the keyboard buffer locked: it must not type): the
+// server wakes the commands waiting.
 extern void (*settledhook)();
 
 // Whether the command's effect is known: it was taken (and the clock has

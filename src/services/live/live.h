@@ -117,5 +117,7 @@ const std::string& address();
 
 extern const char page[];
 extern const std::size_t pagesize;
+extern const char deskpage[];  // the operator's desk, at /desk
+extern const std::size_t deskpagesize;
 
 }  // namespace live

@@ -41,6 +41,7 @@
 #include "png/png.h"
 #include "feed/host.h"
 #include "live/board.h"
+#include "live/desk.h"
 #include "live/live.h"
 #include "live/sockets.h"
 #include "pc/video.h"
@@ -226,6 +227,7 @@ struct place {
     std::string address;       // the peer's, numeric
     bool waiting = true;       // no request's head since it connected or was last answered
     bool hungup = false;
+    bool viewer = false;       // it asked for a viewer's stream: no desk command is taken over it
     steadyclock::time_point since;  // when it began to wait
 };
 
@@ -352,7 +354,11 @@ static place* placeof(MHD_Connection* connection) {
 }
 
 // A kept-alive connection waits again for its next request's head.
-static void answered(void*, MHD_Connection* connection, void**, MHD_RequestTerminationCode) {
+static void enddeskcall(void* context);
+
+static void answered(void*, MHD_Connection* connection, void** context, MHD_RequestTerminationCode) {
+    enddeskcall(*context);  // only the desk's POSTs keep one
+    *context = nullptr;
     std::lock_guard<std::mutex> hold(places.lock);
     if (place* one = placeof(connection); one && !one->waiting && !one->hungup) startwaiting(*one);
 }
@@ -738,16 +744,252 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
     return answer(connection, MHD_HTTP_OK, response, "text/event-stream");
 }
 
+// ---------------------------------------------------------------- the operator's desk
+
+// /desk: the page, and the two POSTs behind it (desk.h has the rules). A
+// POST's head is judged before its body is read: the Host rule, the desk's
+// reach, a connection that serves a viewer's stream, another site's page
+// (Origin, Sec-Fetch-Site). A command is answered once its effect is known
+// (its moment told, or the key dropped): the connection waits suspended,
+// and the waker resumes it with the streams.
+static constexpr size_t deskbodylimit = 1024;
+static constexpr auto deskwait = std::chrono::seconds(5);  // past it, a command is answered as still waiting
+static constexpr const char* deskcookie = "pickwatch_desk";
+
+namespace {
+struct deskcall {
+    std::string body;
+    bool toolong = false;
+    bool ran = false;          // the command typed: what follows is waiting for its effect
+    desk::typed typed;
+    std::string command;
+    steadyclock::time_point since = steadyclock::now();
+};
+}  // namespace
+
+static void enddeskcall(void* context) { delete static_cast<deskcall*>(context); }
+
+static int hexdigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+static std::string urldecoded(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '+') {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexdigit(text[i + 1]) >= 0 && hexdigit(text[i + 2]) >= 0) {
+            out += char(hexdigit(text[i + 1]) * 16 + hexdigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A field of an application/x-www-form-urlencoded body: the first of its
+// name, decoded; empty when it is not there.
+static std::string formfield(std::string_view body, std::string_view name) {
+    while (!body.empty()) {
+        size_t amp = body.find('&');
+        std::string_view pair = body.substr(0, amp);
+        size_t eq = pair.find('=');
+        if (urldecoded(pair.substr(0, eq)) == name) return eq == pair.npos ? "" : urldecoded(pair.substr(eq + 1));
+        if (amp == body.npos) break;
+        body.remove_prefix(amp + 1);
+    }
+    return "";
+}
+
+static MHD_Result deskanswer(MHD_Connection* connection, unsigned status, const std::string& json,
+                             const std::string& cookie = "", int retryafter = 0) {
+    MHD_Response* response =
+        MHD_create_response_from_buffer(json.size(), const_cast<char*>(json.data()), MHD_RESPMEM_MUST_COPY);
+    if (!response) return MHD_NO;
+    if (!cookie.empty()) MHD_add_response_header(response, MHD_HTTP_HEADER_SET_COOKIE, cookie.c_str());
+    if (retryafter > 0) MHD_add_response_header(response, MHD_HTTP_HEADER_RETRY_AFTER, std::to_string(retryafter).c_str());
+    return answer(connection, status, response, "application/json");
+}
+
+static std::string errorjson(const std::string& text) {
+    std::string json = "{\"error\":\"";
+    for (char c : text) json += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return json + "\"}\n";
+}
+
+// The cookie: for /desk only, never sent by another site's page, never
+// read by the page's script.
+static std::string sessioncookie(const std::string& token, int64_t seconds) {
+    return std::string(deskcookie) + "=" + token + "; Path=/desk; Max-Age=" + std::to_string(seconds) +
+           "; HttpOnly; SameSite=Strict";
+}
+
+// The page of another site posts with its own Origin, and a browser says
+// cross-site in Sec-Fetch-Site; a script or a button box sends neither.
+static bool fromthissite(MHD_Connection* connection, const std::string& host) {
+    const char* site = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Sec-Fetch-Site");
+    if (site && std::strcmp(site, "same-origin") != 0 && std::strcmp(site, "none") != 0) return false;
+    const char* origin = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Origin");
+    if (!origin) return true;
+    std::string_view o = origin;
+    for (std::string_view scheme : {"http://", "https://"})
+        if (o.starts_with(scheme)) return !host.empty() && lowercase(o.substr(scheme.size())) == lowercase(host);
+    return false;
+}
+
+static std::string_view cookieof(MHD_Connection* connection) {
+    const char* token = MHD_lookup_connection_value(connection, MHD_COOKIE_KIND, deskcookie);
+    return token ? token : "";
+}
+
+static std::string currentstate() {
+    std::lock_guard<std::mutex> hold(view.lock);
+    return view.state ? *view.state : "";
+}
+
+static MHD_Result deskpair(MHD_Connection* connection, const deskcall& call, const std::string& from) {
+    std::string what = formfield(call.body, "do");
+    if (what == "check") {
+        bool good = desk::check(cookieof(connection), from) == desk::session::good;
+        return deskanswer(connection, good ? MHD_HTTP_OK : MHD_HTTP_UNAUTHORIZED, good ? "{\"paired\":true}\n" : "{\"paired\":false}\n");
+    }
+    if (!what.empty() && what != "pair" && what != "leave" && what != "leaveall")
+        return deskanswer(connection, MHD_HTTP_BAD_REQUEST, errorjson("do= is pair (with pin), check, leave or leaveall"));
+    if (what == "leave" || what == "leaveall") {
+        if (desk::check(cookieof(connection), from) != desk::session::good)
+            return deskanswer(connection, MHD_HTTP_UNAUTHORIZED, errorjson("no desk session here: pair first"));
+        if (what == "leave") desk::leave(cookieof(connection));
+        else desk::leaveall();
+        return deskanswer(connection, MHD_HTTP_OK, "{\"paired\":false}\n", sessioncookie("", 0));
+    }
+    desk::paired got = desk::pair(formfield(call.body, "pin"), from, host::elapsed());
+    switch (got.outcome) {
+    case desk::pairing::paired:
+        return deskanswer(connection, MHD_HTTP_OK, "{\"paired\":true}\n", sessioncookie(got.token, desk::sessionseconds));
+    case desk::pairing::wrongpin: return deskanswer(connection, MHD_HTTP_FORBIDDEN, errorjson("wrong PIN"));
+    case desk::pairing::slowed:
+        return deskanswer(connection, MHD_HTTP_TOO_MANY_REQUESTS,
+                          errorjson("too many wrong PINs from this address: try again in " +
+                                    std::to_string(got.retryafter) + " s"),
+                          "", got.retryafter);
+    case desk::pairing::locked:
+        return deskanswer(connection, 423,
+                          errorjson("the PIN is locked after too many wrong tries: the operator restarts Pickwatch"));
+    case desk::pairing::badform: break;
+    }
+    return deskanswer(connection, MHD_HTTP_SERVICE_UNAVAILABLE, errorjson("the desk cannot pair now"));
+}
+
+static MHD_Result deskcommand(MHD_Connection* connection, deskcall& call, const std::string& from) {
+    if (!call.ran) {
+        switch (desk::check(cookieof(connection), from)) {
+        case desk::session::good: break;
+        case desk::session::elsewhere:
+            return deskanswer(connection, MHD_HTTP_FORBIDDEN,
+                              errorjson("this session was paired from another address: pair again"));
+        case desk::session::expired:
+            return deskanswer(connection, MHD_HTTP_UNAUTHORIZED, errorjson("the desk session has ended: pair again"));
+        case desk::session::none:
+            return deskanswer(connection, MHD_HTTP_UNAUTHORIZED, errorjson("no desk session: pair with the PIN first"));
+        }
+        call.command = formfield(call.body, "do");
+        desk::form asked{call.command, formfield(call.body, "seconds"), formfield(call.body, "player")};
+        std::string seconds(asked.seconds), player(asked.player);
+        asked.seconds = seconds;
+        asked.player = player;
+        call.typed = desk::run(asked);
+        call.ran = true;
+        if (!call.typed.refusal.empty()) return deskanswer(connection, MHD_HTTP_BAD_REQUEST, errorjson(call.typed.refusal));
+    }
+    desk::effect done = desk::effectof(call.typed.ticket);
+    if (done == desk::effect::waiting && steadyclock::now() - call.since < deskwait) {
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        if (desk::effectof(call.typed.ticket) == desk::effect::waiting) {
+            view.sleeping.emplace_back(connection, steadyclock::now());
+            MHD_suspend_connection(connection);
+            return MHD_YES;
+        }
+        done = desk::effectof(call.typed.ticket);
+    }
+    return deskanswer(connection, MHD_HTTP_OK, desk::answerjson(call.command, done, currentstate()));
+}
+
+// Every request under /desk while the desk is on.
+static MHD_Result servedesk(MHD_Connection* connection, std::string_view path, const char* method,
+                            const char* data, size_t* size, void** context, place* one, const hostheader& host) {
+    bool post = std::strcmp(method, "POST") == 0;
+    bool get = std::strcmp(method, "GET") == 0 || std::strcmp(method, "HEAD") == 0;
+    if (path == "/desk" && get) return answer(connection, MHD_HTTP_OK,
+        MHD_create_response_from_buffer(deskpagesize, const_cast<char*>(deskpage), MHD_RESPMEM_PERSISTENT),
+        "text/html; charset=utf-8");
+    if (path != "/desk/session" && path != "/desk/command")
+        return answertext(connection, MHD_HTTP_NOT_FOUND, "Not found: the desk has /desk, /desk/session and /desk/command.\n");
+    auto* call = static_cast<deskcall*>(*context);
+    if (!call) {
+        if (!post) {
+            MHD_Response* response = MHD_create_response_from_buffer(0, nullptr, MHD_RESPMEM_PERSISTENT);
+            if (response) MHD_add_response_header(response, MHD_HTTP_HEADER_ALLOW, "POST");
+            return answer(connection, MHD_HTTP_METHOD_NOT_ALLOWED, response, "text/plain; charset=utf-8");
+        }
+        bool viewer = false;
+        {
+            std::lock_guard<std::mutex> hold(places.lock);
+            viewer = one && one->viewer;
+        }
+        if (viewer) return deskanswer(connection, MHD_HTTP_FORBIDDEN, errorjson("this connection is a viewer's"));
+        if (desk::localonly() && !(one && loopback(one->address)))
+            return deskanswer(connection, MHD_HTTP_FORBIDDEN, errorjson("the desk answers only on this machine"));
+        if (!fromthissite(connection, host.value))
+            return deskanswer(connection, MHD_HTTP_FORBIDDEN, errorjson("a desk command from another site's page"));
+        const char* type = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_TYPE);
+        if (!type || !std::string_view(type).starts_with("application/x-www-form-urlencoded"))
+            return deskanswer(connection, MHD_HTTP_UNSUPPORTED_MEDIA_TYPE,
+                              errorjson("send the form as application/x-www-form-urlencoded"));
+        *context = new deskcall;
+        return MHD_YES;
+    }
+    if (*size > 0) {
+        if (call->body.size() + *size > deskbodylimit) call->toolong = true;
+        else call->body.append(data, *size);
+        *size = 0;
+        return MHD_YES;
+    }
+    if (call->toolong) return deskanswer(connection, MHD_HTTP_CONTENT_TOO_LARGE, errorjson("the form is too long"));
+    std::string from = clientof(connection, one);
+    return path == "/desk/session" ? deskpair(connection, *call, from) : deskcommand(connection, *call, from);
+}
+
+// A dropped command wakes its waiting answer as a change wakes the streams.
+static void desksettled() {
+    {
+        std::lock_guard<std::mutex> hold(view.lock);
+        view.changes++;
+    }
+    announce();
+}
+
 // Only GET and HEAD are answered: the view has nothing to change. A refused
 // request is answered before its body is read, and its connection closed.
 // A method is refused before the Host is looked at: the refusal tells
 // nothing of the draft.
 static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, const char* method,
-                            const char*, const char*, size_t*, void**) {
+                            const char*, const char* data, size_t* size, void** context) {
     place* one = placeof(connection);
     if (one) {
         std::lock_guard<std::mutex> hold(places.lock);
         stopwaiting(*one);
+    }
+    std::string_view asked = url;
+    if (desk::on() && (asked == "/desk" || asked.starts_with("/desk/"))) {
+        const hostheader host = hostof(connection);
+        if (!host.readable) return answertext(connection, MHD_HTTP_BAD_REQUEST, unreadablehost);
+        if (host.count == 1 && !namesthismachine(host.value))
+            return answertext(connection, MHD_HTTP_MISDIRECTED_REQUEST, misdirected);
+        return servedesk(connection, asked, method, data, size, context, one, host);
     }
     if (std::strcmp(method, "GET") != 0 && std::strcmp(method, "HEAD") != 0) {
         MHD_Response* response = MHD_create_response_from_buffer(
@@ -766,6 +1008,10 @@ static MHD_Result onrequest(void*, MHD_Connection* connection, const char* url, 
     if (path == "/screen.png") return servescreen(connection);
     if (path == "/state.json") return servestate(connection);
     if (path == "/pictures.json") return servepictures(connection);
+    if (path == "/events" && one) {
+        std::lock_guard<std::mutex> hold(places.lock);
+        one->viewer = true;
+    }
     if (path == "/events")
         return serveevents(connection, std::strcmp(method, "HEAD") == 0, clientof(connection, one),
                            one && !proxyaddress.empty() && one->address == proxyaddress);
@@ -859,6 +1105,16 @@ static void telladdresses(const std::string& address, int port) {
     if (!addresses.empty()) showaddress(viewurl(addresses.front(), port));
 }
 
+// The PIN goes to the operator's console alone (and, drawn, to the state
+// folder's desk.pin): never to the room's screen or the viewers' page.
+static void telldesk() {
+    if (!desk::on()) return;
+    std::string at = address().empty() ? "" : address() + "desk";
+    if (desk::localonly()) at = "/desk on this machine (127.0.0.1)";
+    host::say("%s: the operator's desk: open %s and pair with the PIN %s\n", host::programname, at.c_str(),
+              desk::pin().c_str());
+}
+
 static int listenport = -1;
 static bool tried = false;  // the view was opened, or tried to be
 
@@ -888,6 +1144,8 @@ static void openview() {
     int port = sockets::boundport(sock);
     host::trace("live %d", port);
     telladdresses(address, port);
+    desk::settledhook = desksettled;
+    telldesk();
 }
 
 void answerproxy(const std::string& address, const std::vector<std::string>& names) {
