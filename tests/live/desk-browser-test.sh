@@ -1,0 +1,98 @@
+#!/bin/bash
+# The operator's desk in a real browser: headless Chromium opens /desk on
+# the running program with the desk on, pairs with the PIN, presses each
+# button, and the room's state (/state.json, what the room's screen shows)
+# follows each press; the desk's own page says at once whether the clock
+# runs. The PIN is on the console only, never on the viewers' page. Then a
+# kill -9 and a restart with the resume: the paired desk goes on without
+# the PIN.
+#   desk-browser-test.sh PICKWATCH SHARE-DIR LIVE-PROBE WORKDIR
+set -u
+pickwatch=$1 share=$2 probe=$3 work=$4
+export XDG_STATE_HOME="$work/state"  # the journal and the desk's sessions stay in the test's own folder
+. "$(dirname "$0")/lib.sh"
+. "$(dirname "$0")/cdp.sh"
+need xdotool chromium
+rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
+cp "$share"/NAMES.PKW "$share"/ROUNDS.PKW "$share"/LIGHTS.PIC "$share"/LEDNUMS.PIC "$work/league/" ||
+    fail "no sample league in $share"
+trap 'browserstop 2>/dev/null; rm -rf "$work"' EXIT
+pin=314159
+
+# desk EXPRESSION: the desk page's answer to a script, in $seen.
+desk() {
+    cdp Runtime.evaluate "{\"expression\":\"$1\",\"returnByValue\":true}" "$session"
+    seen=$(sed -n 's/.*"value":"\{0,1\}\([^"]*\)"\{0,1\}}.*/\1/p' <<<"$reply")
+}
+deskshows() {
+    desk "[document.getElementById('state').textContent, document.getElementById('clock').textContent, document.getElementById('desk').hidden ? 'unpaired' : 'paired'].join('|')"
+    lastnote="the desk shows: $seen"
+    [ "$seen" = "$1" ]
+}
+press() { desk "document.getElementById('$1').click(), 'pressed'"; }
+presstime() { desk "document.querySelector('button[data-seconds=\\\"$1\\\"]').click(), 'pressed'"; }
+opendesk() {
+    cdp Page.navigate "{\"url\":\"http://127.0.0.1:$port/desk\"}" "$session"
+}
+
+startview PICKWATCH_WINDOWED=1 PICKWATCH_DESK=1 PICKWATCH_DESK_PIN=$pin
+grep -q "pair with the PIN $pin" "$work/err.txt" || fail "the console does not give the PIN: $(cat "$work/err.txt")"
+typekeys 1 x
+expectstate "the first pick" '"pick":1,' '"phase":"onclock"'
+fetch / "$work/view.html"
+! grep -q "$pin" "$work/view.html" || fail "the viewers' page holds the PIN"
+
+browserstart
+opendesk
+waitfor "the pairing form" deskshows "STOPPED|1:30|unpaired"
+desk "document.getElementById('pin').value = '000000', document.getElementById('pair').requestSubmit(), 'sent'"
+waitfor "a wrong PIN said" eval 'desk "document.getElementById(\"message\").textContent"; [ "$seen" = "wrong PIN" ]'
+desk "document.getElementById('pin').value = '$pin', document.getElementById('pair').requestSubmit(), 'sent'"
+waitfor "the desk paired" deskshows "STOPPED|1:30|paired"
+echo "the desk paired with the PIN after a wrong one"
+
+# Each button, and the room's state after it.
+press startstop
+expectstate "start" '"running":true'
+waitfor "the desk to say running" eval 'deskshows "RUNNING|*" || [[ $seen == RUNNING\|*\|paired ]]'
+press startstop
+expectstate "stop" '"running":false'
+waitfor "the desk to say stopped" eval '[[ $seen == STOPPED\|*\|paired ]] || { deskshows x; [[ $seen == STOPPED\|*\|paired ]]; }'
+presstime 60
+expectstate "a minute more" '"clock":"2:2'
+presstime -30
+expectstate "thirty seconds less" '"clock":"1:5'
+press restart
+expectstate "the pick restarted" '"clock":"1:30"' '"pick":1,'
+press next
+expectstate "the pick in" '"pick":2,'
+press back
+expectstate "back a pick" '"pick":1,'
+waitfor "the desk at the first pick" deskshows "STOPPED|1:30|paired"
+echo "start, stop, time, restart, next and back reach the room"
+
+# kill -9 and a restart: the draft is offered, Y resumes it, and the desk
+# paired before goes on without the PIN.
+press startstop
+expectstate "running before the kill" '"running":true'
+kill -9 "$pid"
+wait "$pid" 2>/dev/null
+startkept PICKWATCH_LIVE=127.0.0.1:0 SDL_AUDIODRIVER=dummy PICKWATCH_WINDOWED=1 PICKWATCH_DESK=1 PICKWATCH_DESK_PIN=$pin
+waitfor "the view's address on stderr after the restart" viewport
+typekeys 1 x
+expectstate "the offer" '"phase":"offer"'
+typekeys 1 y
+expectstate "resumed" '"phase":"onclock"' '"pick":1,'
+opendesk
+waitfor "the desk paired after the restart" eval 'deskshows x; [[ $seen == STOPPED\|*\|paired ]]'
+press startstop
+expectstate "started from the desk after the resume" '"running":true'
+echo "after kill -9 and the resume the desk goes on, paired"
+
+# The end asks to confirm (answered yes here), then GOODBYE.
+desk "window.confirm = () => true, 'ok'"
+press end
+expectstate "the end" '"phase":"over"'
+xdotool key x
+expectexit 0
+echo "the end from the desk, confirmed, ends the draft"
