@@ -29,8 +29,18 @@ deskshows() {
     lastnote="the desk shows: $seen"
     [ "$seen" = "$1" ]
 }
+messageis() {
+    desk "document.getElementById('message').textContent"
+    lastnote="the desk says: $seen"
+    [ "$seen" = "$1" ]
+}
+# deskis STATE: the desk paired, saying STATE (RUNNING or STOPPED), whatever the clock.
+deskis() {
+    deskshows x
+    [[ $seen == "$1|"*"|paired" ]]
+}
 press() { desk "document.getElementById('$1').click(), 'pressed'"; }
-presstime() { desk "document.querySelector('button[data-seconds=\\\"$1\\\"]').click(), 'pressed'"; }
+presstime() { desk "[...document.querySelectorAll('button[data-seconds]')].find(b => b.dataset.seconds === '$1').click(), 'pressed'"; }
 opendesk() {
     cdp Page.navigate "{\"url\":\"http://127.0.0.1:$port/desk\"}" "$session"
 }
@@ -46,7 +56,7 @@ browserstart
 opendesk
 waitfor "the pairing form" deskshows "STOPPED|1:30|unpaired"
 desk "document.getElementById('pin').value = '000000', document.getElementById('pair').requestSubmit(), 'sent'"
-waitfor "a wrong PIN said" eval 'desk "document.getElementById(\"message\").textContent"; [ "$seen" = "wrong PIN" ]'
+waitfor "a wrong PIN said" messageis "wrong PIN"
 desk "document.getElementById('pin').value = '$pin', document.getElementById('pair').requestSubmit(), 'sent'"
 waitfor "the desk paired" deskshows "STOPPED|1:30|paired"
 echo "the desk paired with the PIN after a wrong one"
@@ -54,14 +64,14 @@ echo "the desk paired with the PIN after a wrong one"
 # Each button, and the room's state after it.
 press startstop
 expectstate "start" '"running":true'
-waitfor "the desk to say running" eval 'deskshows "RUNNING|*" || [[ $seen == RUNNING\|*\|paired ]]'
+waitfor "the desk to say running" deskis RUNNING
 press startstop
 expectstate "stop" '"running":false'
-waitfor "the desk to say stopped" eval '[[ $seen == STOPPED\|*\|paired ]] || { deskshows x; [[ $seen == STOPPED\|*\|paired ]]; }'
+waitfor "the desk to say stopped" deskis STOPPED
 presstime 60
-expectstate "a minute more" '"clock":"2:2'
+expectstate "a minute more" '"clock":"2:30"'
 presstime -30
-expectstate "thirty seconds less" '"clock":"1:5'
+expectstate "thirty seconds less" '"clock":"2:00"'
 press restart
 expectstate "the pick restarted" '"clock":"1:30"' '"pick":1,'
 press next
@@ -84,7 +94,7 @@ expectstate "the offer" '"phase":"offer"'
 typekeys 1 y
 expectstate "resumed" '"phase":"onclock"' '"pick":1,'
 opendesk
-waitfor "the desk paired after the restart" eval 'deskshows x; [[ $seen == STOPPED\|*\|paired ]]'
+waitfor "the desk paired after the restart" deskis STOPPED
 press startstop
 expectstate "started from the desk after the resume" '"running":true'
 echo "after kill -9 and the resume the desk goes on, paired"
