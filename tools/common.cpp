@@ -19,6 +19,7 @@
 #define O_BINARY 0  // only Windows tells text from binary files
 #endif
 
+#include "formats/edits.h"
 #include "tools/pkwtool.h"
 #include "tools/system.h"
 
@@ -461,28 +462,12 @@ int32_t secondsarg(const std::string& text, int32_t high, const char* what) {
     return total;
 }
 
-// The edits (a letter put in, left out or changed) from one word to the other.
-static size_t editdistance(std::string_view from, std::string_view to) {
-    std::vector<size_t> row(to.size() + 1);
-    for (size_t j = 0; j <= to.size(); j++) row[j] = j;
-    for (size_t i = 1; i <= from.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= to.size(); j++) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (from[i - 1] != to[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[to.size()];
-}
-
 void unknownoption(const std::string& given, const std::vector<const char*>& known) {
     std::string_view name = given.substr(0, given.find('='));
     const char* best = nullptr;
     size_t bestdistance = 0;
     for (const char* option : known) {
-        size_t d = editdistance(name, option);
+        size_t d = formats::editdistance(name, option);
         if (!best || d < bestdistance) best = option, bestdistance = d;
     }
     // Only a near miss is named: a far one would send the user astray.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "feed/feed.h"
+#include "formats/edits.h"
 #include "platform/sdl/geometry.h"
 
 namespace sdlsettings {
@@ -301,28 +302,11 @@ std::vector<std::string> helplines(const rule& one) {
 
 static char upper(char c) { return char(std::toupper(static_cast<unsigned char>(c))); }
 
-// The edits (a letter put in, left out or changed) from one name to the
-// other, without case.
-static size_t distance(std::string_view from, std::string_view to) {
-    std::vector<size_t> row(to.size() + 1);
-    for (size_t j = 0; j <= to.size(); j++) row[j] = j;
-    for (size_t i = 1; i <= from.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= to.size(); j++) {
-            size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (upper(from[i - 1]) != upper(to[j - 1]))});
-            diagonal = above;
-        }
-    }
-    return row[to.size()];
-}
-
 // The nearest of the settings' names, former names included.
 static const char* nearest(const std::string& name) {
     const char* best = rules.front().name;
     auto nearer = [&](const char* other) {
-        if (other && distance(name, other) < distance(name, best)) best = other;
+        if (other && formats::editdistance(name, other) < formats::editdistance(name, best)) best = other;
     };
     for (const rule& one : rules) {
         nearer(one.name);
