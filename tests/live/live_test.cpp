@@ -1192,3 +1192,33 @@ TEST_F(LiveView, AnswersAndRefusals) {
         EXPECT_EQ(bodyof(response), r.body) << what;
     }
 }
+
+// ---------------------------------------------------------------- the pick book
+
+// The book as it stands is in state.json once a player is recorded; each
+// recording reaches a stream as one small event, and a stream that has had
+// none is given the whole book; names go as the league typed them (UTF-8).
+TEST_F(LiveView, ThePickBookAndEachRecordingAsAnEvent) {
+    tell(at(draft::phase::onclock, 0, 90), "130");
+    EXPECT_EQ(bodyof(get("/state.json")).find("\"book\""), std::string::npos) << "no book before a player";
+    stream early(viewport());
+    ASSERT_FALSE(early.until("state").name.empty());
+    std::vector<draft::bookentry> recorded = {{0, "Jos\xC3\xA9 \"Q\" Ram\xC3\xADrez", "3B", "CLE", 4, 0, 0}};
+    live::bookchanged(recorded[0], draft::standing(recorded, 6));
+    const std::string first = R"({"pick":0,"player":"José \"Q\" Ramírez","position":"3B","team":"CLE"})";
+    EXPECT_EQ(early.until("book").data, "{\"book\":[" + first + "]}");
+    recorded.push_back({1, "Jalen Hurts", "QB", "PHI", 4, 0, 0});
+    live::bookchanged(recorded[1], draft::standing(recorded, 6));
+    const std::string second = R"({"pick":1,"player":"Jalen Hurts","position":"QB","team":"PHI"})";
+    event one = early.until("player");
+    EXPECT_EQ(one.data, second);
+    EXPECT_LT(one.data.size(), 120u) << "a pick is one small event";
+    std::string state = bodyof(get("/state.json"));
+    EXPECT_NE(state.find(",\"book\":[" + first + "," + second + "]}"), std::string::npos) << state;
+    // A correction clears pick 0: the book lists pick 1 alone; the event says pick 0 has none.
+    recorded.push_back({0, "", "", "", 1, 0, 0});
+    live::bookchanged(recorded[2], draft::standing(recorded, 6));
+    EXPECT_EQ(early.until("player").data, R"({"pick":0,"player":"","position":"","team":""})");
+    stream late(viewport());
+    EXPECT_EQ(late.until("book").data, "{\"book\":[" + second + "]}");
+}

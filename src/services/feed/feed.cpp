@@ -95,6 +95,7 @@ std::string recordplayer(draft::bookentry entry, bool insist) {
     std::string refused = journal::recordrun(entry);
     if (!refused.empty()) return "not recorded: " + refused;
     kept.recordings.push_back(entry);
+    live::bookchanged(entry, draft::standing(kept.recordings, pickcount()));
     if (!(entry.flags & draft::bookflag::correction) && !entry.name.empty())
         voice::selected(entry.pick, entry.name, entry.position);
     return "";
@@ -190,6 +191,8 @@ void draftresumechosen(bool resume) {
     {
         std::lock_guard<std::mutex> hold(kept.lock);
         kept.recordings = resume ? journal::keptbook() : std::vector<draft::bookentry>{};
+        if (!kept.recordings.empty())
+            live::bookchanged(kept.recordings.back(), draft::standing(kept.recordings, pickcount()));
     }
     if (resume) live::draftresumed(journal::keptmoments());
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "draft/book.h"
 #include "draft/moment.h"
 #include "draft/night.h"
 
@@ -62,6 +63,12 @@ void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
 // whole night, the earlier run's stays before this run's. Given again, the
 // new moments take the place of those given before.
 void draftresumed(std::span<const draft::stamped> earlier);
+// A pick's player recorded (from the feed, any thread): the book as it
+// stands goes into /state.json ("book"), and the recording to each stream
+// as one small "player" event (a stream that has none yet, or fell more
+// than playerslots behind, is sent the whole book as a "book" event).
+void bookchanged(const draft::bookentry& entry, std::span<const draft::bookentry> standing);
+inline constexpr size_t playerslots = 64;
 // At the end of the program, before the announcer and the journal stop:
 // closes every connection and ends the server's threads, so that nothing
 // serves a request while the program's own data is let go. The view is off
@@ -79,6 +86,11 @@ std::string statejson(const draft::moment& moment, const char* clockdigits);
 // {"pick":N,"round":R,"inround":I,"team":TEAM,"clockseconds":S,"pausedseconds":S,"ended":"Enter"},
 // the seconds rounded as the night's record rounds them.
 std::string lastpicksjson(std::span<const draft::visit> visits);
+// A recording as {"pick":N,"player":NAME,"position":POS,"team":PRO} (pick
+// from 0; an empty player: the pick's player cleared), and the book as it
+// stands as an array of those, the picks with a player only.
+std::string playerjson(const draft::bookentry& entry);
+std::string bookjson(std::span<const draft::bookentry> standing);
 
 // ---------------------------------------------------------------- the night's record (picks.cpp, main thread)
 

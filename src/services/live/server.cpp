@@ -108,6 +108,9 @@ struct shared {
     uint64_t picksnumber = 0;
     std::array<tonechange, toneslots> tones{};
     uint64_t tonecount = 0;                  // changes ever made; the last toneslots are kept
+    std::shared_ptr<const std::string> book;  // the pick book as it stands; null until a player is recorded
+    std::array<std::string, playerslots> players;  // the last recordings, each a "player" event's data
+    uint64_t playercount = 0;                // recordings ever made; the last playerslots are kept
 
     std::mutex encoding;                     // one encoder at a time; the main thread never takes it
     std::shared_ptr<const encoded> lastencoded;
@@ -484,6 +487,7 @@ struct viewer {
     uint64_t state = 0;
     uint64_t picks = 0;    // the last picks sent
     uint64_t tones = 0;    // speaker changes sent
+    uint64_t players = 0;  // recordings of the pick book sent
     boardseen board;       // what its page has drawn of the board
     MHD_socket sock = MHD_INVALID_SOCKET;
     long expected = 0;     // bytes unacknowledged at the last look, had its peer taken none since
@@ -498,6 +502,19 @@ static void addtone(std::string& out, const tonechange& change) {
     char line[96];
     std::snprintf(line, sizeof line, "event: tone\ndata: {\"time\":%.6f,\"hz\":%u}\n\n", change.time, change.hz);
     out += line;
+}
+
+// The pick book's recordings the viewer has not had: each as a small event,
+// or the whole book to a viewer that has had none or fell too far behind.
+static void addplayers(std::string& out, viewer& me) {
+    if (me.players == view.playercount) return;
+    if (me.players == 0 || view.playercount - me.players > playerslots) {
+        out += "event: book\ndata: {\"book\":" + *view.book + "}\n\n";
+    } else {
+        for (uint64_t n = me.players; n < view.playercount; n++)
+            out += "event: player\ndata: " + view.players[n % playerslots] + "\n\n";
+    }
+    me.players = view.playercount;
 }
 
 // What is new for the viewer, or "" with its stream suspended until the
@@ -534,6 +551,7 @@ static std::string nextevents(viewer& me) {
             me.picks = view.picksnumber;
         }
         if (view.screen && view.screen->number != me.screen) screen = view.screen;
+        addplayers(out, me);
     }
     if (state) out += "event: state\ndata: " + *state + "\n\n";
     // The page draws the board from the pictures it holds; a screen that
@@ -666,16 +684,18 @@ static MHD_Result servescreen(MHD_Connection* connection) {
 }
 
 static MHD_Result servestate(MHD_Connection* connection) {
-    std::shared_ptr<const std::string> state, picks;
+    std::shared_ptr<const std::string> state, picks, book;
     {
         std::lock_guard<std::mutex> hold(view.lock);
         state = view.state;
         picks = view.picks;
+        book = view.book;
     }
     if (!state) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "The draft is not up yet.\n");
-    // The draft's object, the last picks, and the streams open now.
+    // The draft's object, the last picks, the pick book once it has a player, and the streams open now.
     std::string json = state->substr(0, state->size() - 1) + ",\"lastpicks\":" + (picks ? *picks : "[]") +
-                       ",\"viewers\":" + std::to_string(view.viewers.load()) + "}\n";
+                       ",\"viewers\":" + std::to_string(view.viewers.load()) + (book ? ",\"book\":" + *book : "") +
+                       "}\n";
     return answertext(connection, MHD_HTTP_OK, json, "application/json");
 }
 
@@ -1180,6 +1200,19 @@ void draftchanged(const draft::moment& moment) {
     bool drawn = screen != nullptr;
     publish(std::move(screen), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)),
             std::move(picks), !drawn);
+}
+
+void bookchanged(const draft::bookentry& entry, std::span<const draft::bookentry> standing) {
+    auto book = std::make_shared<const std::string>(bookjson(standing));
+    std::string recorded = playerjson(entry);
+    {
+        std::lock_guard<std::mutex> hold(view.lock);
+        view.book = std::move(book);
+        view.players[view.playercount % playerslots] = std::move(recorded);
+        view.playercount++;
+        view.changes++;
+    }
+    announce();
 }
 
 void draftresumed(std::span<const draft::stamped> earlier) {

@@ -153,4 +153,48 @@ std::string lastpicksjson(std::span<const draft::visit> visits) {
     return out + "]";
 }
 
+// ---------------------------------------------------------------- the pick book
+
+// UTF-8 text as a JSON string: the recordings are UTF-8 without control
+// characters (the desk and the journal see to it), kept as they are but
+// for the quote and the backslash; any control character is escaped all the same.
+static void addutf8(std::string& out, std::string_view text) {
+    out += '"';
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
+}
+
+std::string playerjson(const draft::bookentry& entry) {
+    std::string out = "{";
+    addnumber(out, "pick", entry.pick);
+    addfield(out, "player");
+    addutf8(out, entry.name);
+    addfield(out, "position");
+    addutf8(out, entry.position);
+    addfield(out, "team");
+    addutf8(out, entry.team);
+    return out + "}";
+}
+
+std::string bookjson(std::span<const draft::bookentry> standing) {
+    std::string out = "[";
+    for (const draft::bookentry& entry : standing) {
+        if (entry.name.empty()) continue;
+        if (out.size() > 1) out += ",";
+        out += playerjson(entry);
+    }
+    return out + "]";
+}
+
 }  // namespace live
