@@ -8,7 +8,10 @@
 # viewer) and how soon after the room's screen each picture reached them.
 # Last, 64 viewers that stop reading: the program's CPU time from their
 # start until the view has dropped them all, beside what the program spends
-# in as long with none.
+# in as long with none. Then crowds that trickle their requests and connect
+# again at once when hung up (8 addresses of 8, 200 of 2, 200 of 8), with a
+# new viewer on another address asking for /state.json every 100 ms: the
+# program's CPU, the seconds' frames, and how soon the viewer was answered.
 #   bench/live-load.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
@@ -87,3 +90,31 @@ stalls() {
             d[1], d[2], stalled / ticks, idle / ticks, (stalled - idle) / ticks, readers * d[2] }'
 }
 stalls
+
+# crowd NAME ADDRESSES EACH: the view under a crowd of trickling addresses.
+crowd() {
+    local name=$1 addresses=$2 each=$3 port cpu0 cpu1 wall0 wall1 probed
+    startclock SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0
+    port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
+    cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    cpu0=$(cputime) wall0=$(date +%s%N)
+    probed=$("$build/live-probe" crowd "$port" "$addresses" "$each" "$seconds")
+    cpu1=$(cputime) wall1=$(date +%s%N)
+    endprogram
+    awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v name="$name" \
+        -v probed="$probed" "$secondrules"'
+        END {
+            sort(seconds, ns)
+            split(probed, p, " ")
+            printf "%-22s %6.2f %%   %7.2f   %7.2f   %7.2f   %4d   %d of %d answered, %.1f / %.1f / %.1f ms; %d connections/s\n", name,
+                100 * cpu / ticks / (wall / 1e9), seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns,
+                p[2], p[1], p[3], p[4], p[5], p[6]
+        }' "$work/trace.log"
+}
+echo
+echo "crowds trickling and reconnecting at once; a new viewer asks every 100 ms"
+echo "                       CPU use    second to frame (ms)        seconds  the viewer (median / p99 / worst)"
+echo "                                  median    p99       worst"
+crowd "8 addresses of 8" 8 8
+crowd "200 addresses of 2" 200 2
+crowd "200 addresses of 8" 200 8

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one command that checks everything: installs what is missing, builds,
-# and runs every test, then the sanitizer build, the short fuzz runs and the
+# and runs every test, then the sanitizer builds (ASan and UBSan for all, TSan
+# for the threads of the live view and the exit), the short fuzz runs and the
 # soak seeds; beside them it builds the Debian package and the Windows zip
 # and tests them (scripts/package-test.sh, the Windows programs under Wine).
 # Last it checks that the tests left nothing in the temporary folder or in
@@ -31,7 +32,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-for extra in sanitize.sh fuzz.sh; do
+for extra in sanitize.sh tsan.sh fuzz.sh; do
   if [ -f "scripts/$extra" ]; then bash "scripts/$extra"; fi
 done
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdint>
 #include <cstdlib>
 
@@ -98,6 +99,50 @@ std::string headerof(const std::string& response, const std::string& name) {
         return response.substr(value, response.find("\r\n", value) - value);
     }
     return {};
+}
+
+crowd::crowd(int port, const std::vector<std::string>& addresses, int each) {
+    for (const std::string& address : addresses)
+        for (int i = 0; i < each; i++) sources.push_back(address);
+    thread = std::thread([this, port] { run(port); });
+}
+
+crowd::~crowd() {
+    going = false;
+    thread.join();
+}
+
+void crowd::run(int port) {
+    const std::string text = request("GET", "/state.json");
+    std::vector<int> socks(sources.size(), -1);
+    std::vector<size_t> sent(sources.size(), 0);
+    auto lastbyte = std::chrono::steady_clock::now();
+    while (going) {
+        bool bytedue = std::chrono::steady_clock::now() - lastbyte >= std::chrono::seconds(1);
+        if (bytedue) lastbyte = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < socks.size() && going; i++) {
+            char c;
+            if (socks[i] >= 0 && recv(socks[i], &c, 1, MSG_DONTWAIT) == 0) {
+                close(socks[i]);
+                socks[i] = -1;
+            }
+            if (socks[i] < 0) {
+                socks[i] = connectfrom(sources[i].c_str(), port);
+                sent[i] = 0;
+                if (socks[i] >= 0) {
+                    fcntl(socks[i], F_SETFL, O_NONBLOCK);
+                    connects++;
+                }
+            }
+            // The head is never finished: its last byte is not sent.
+            if (socks[i] >= 0 && bytedue && sent[i] + 1 < text.size() &&
+                send(socks[i], &text[sent[i]], 1, MSG_NOSIGNAL) == 1)
+                sent[i]++;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int sock : socks)
+        if (sock >= 0) close(sock);
 }
 
 }  // namespace client

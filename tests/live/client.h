@@ -1,8 +1,11 @@
 // A small HTTP client for the live view's tests, on 127.0.0.1 only, every
 // wait bounded: live-probe and the tests of the live library share it.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace client {
 
@@ -27,5 +30,24 @@ std::string bodyof(const std::string& response);
 // A header's value in a response's head ("" when it has none); the name in
 // any case.
 std::string headerof(const std::string& response, const std::string& name);
+
+// A crowd of addresses, each with a few connections trickling a request a
+// byte a second (its head never finished) and connecting again at once when
+// hung up, on a thread of its own, as an attacker with many machines (or
+// aliases) would; it goes until it is destroyed.
+struct crowd {
+    std::vector<std::string> sources;  // one a connection
+    std::atomic<bool> going{true};
+    std::atomic<long> connects{0};     // connections made
+    std::thread thread;
+
+    crowd(int port, const std::vector<std::string>& addresses, int each);
+    ~crowd();
+    crowd(const crowd&) = delete;
+    crowd& operator=(const crowd&) = delete;
+
+private:
+    void run(int port);
+};
 
 }  // namespace client

@@ -1052,56 +1052,6 @@ TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
     for (int sock : tricklers) close(sock);
 }
 
-// A crowd of addresses, each with a few connections trickling a request a
-// byte a second and connecting again at once when hung up, on a thread of
-// its own, as an attacker with many machines (or aliases) would.
-namespace {
-struct crowd {
-    std::vector<std::string> sources;  // one a connection
-    std::atomic<bool> going{true};
-    std::thread thread;
-
-    crowd(int port, const std::vector<std::string>& addresses, int each) {
-        for (const std::string& address : addresses)
-            for (int i = 0; i < each; i++) sources.push_back(address);
-        thread = std::thread([this, port] { run(port); });
-    }
-    ~crowd() {
-        going = false;
-        thread.join();
-    }
-    void run(int port) {
-        const std::string text = client::request("GET", "/state.json");
-        std::vector<int> socks(sources.size(), -1);
-        std::vector<size_t> sent(sources.size(), 0);
-        auto lastbyte = std::chrono::steady_clock::now();
-        while (going) {
-            bool bytedue = std::chrono::steady_clock::now() - lastbyte >= std::chrono::seconds(1);
-            if (bytedue) lastbyte = std::chrono::steady_clock::now();
-            for (size_t i = 0; i < socks.size() && going; i++) {
-                char c;
-                if (socks[i] >= 0 && recv(socks[i], &c, 1, MSG_DONTWAIT) == 0) {
-                    close(socks[i]);
-                    socks[i] = -1;
-                }
-                if (socks[i] < 0) {
-                    socks[i] = client::connectfrom(sources[i].c_str(), port);
-                    sent[i] = 0;
-                    if (socks[i] >= 0) fcntl(socks[i], F_SETFL, O_NONBLOCK);
-                }
-                // The head is never finished: its last byte is not sent.
-                if (socks[i] >= 0 && bytedue && sent[i] + 1 < text.size() &&
-                    send(socks[i], &text[sent[i]], 1, MSG_NOSIGNAL) == 1)
-                    sent[i]++;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        for (int sock : socks)
-            if (sock >= 0) close(sock);
-    }
-};
-}  // namespace
-
 static std::vector<std::string> loopbacks(int first, int count) {
     std::vector<std::string> out;
     for (int n = first; n < first + count; n++)
@@ -1123,7 +1073,7 @@ TEST_F(LiveView, NoCrowdOfTricklersShutsANewViewerOut) {
         {"the proxy's address", {proxy}, 64},
     };
     for (const row& r : rows) {
-        crowd attack(port, r.addresses, r.each);
+        client::crowd attack(port, r.addresses, r.each);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the crowd has taken its places
         const auto start = std::chrono::steady_clock::now();
         int asked = 0, answered = 0;

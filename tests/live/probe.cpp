@@ -11,6 +11,14 @@
 //   live-probe stall PORT COUNT         COUNT viewers that stop reading;
 //                                         prints the seconds until the view
 //                                         has dropped them all
+//   live-probe crowd PORT ADDRESSES EACH SECONDS
+//                                       a crowd of ADDRESSES (127.0.2.2 on)
+//                                         with EACH connections trickling and
+//                                         reconnecting at once; a new viewer
+//                                         on 127.0.0.1 asks every 100 ms:
+//                                         prints asked, answered, its answer
+//                                         times (median, p99, worst ms) and
+//                                         the crowd's connections a second
 //   live-probe flood PORT SECONDS       /voice.wav and /events asked again
 //                                         and again from many threads, until
 //                                         SECONDS or the view is gone; prints
@@ -430,6 +438,32 @@ static int stall(int count) {
     return streams.size() == size_t(count) && left == 0 ? 0 : 1;
 }
 
+// ---------------------------------------------------------------- crowd
+
+static int crowd(int addresses, int each, double seconds) {
+    std::vector<std::string> sources;
+    for (int n = 2 * 256 + 2; n < 2 * 256 + 2 + addresses; n++)
+        sources.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    client::crowd attack(port, sources, each);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long connects0 = attack.connects;
+    const auto start = clocktime::now();
+    std::vector<double> times;
+    int asked = 0;
+    while (since(start) < seconds) {
+        asked++;
+        const auto sent = clocktime::now();
+        if (statusof(exchange(request("GET", "/state.json"))) == 200) times.push_back(since(sent) * 1000);
+        std::this_thread::sleep_until(sent + std::chrono::milliseconds(100));
+    }
+    const double rate = double(attack.connects - connects0) / since(start);
+    std::sort(times.begin(), times.end());
+    auto at = [&](double share) { return times.empty() ? 0.0 : times[size_t(share * double(times.size() - 1))]; };
+    std::printf("%d %zu %.2f %.2f %.2f %.0f\n", asked, times.size(), at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
+                rate);
+    return 0;
+}
+
 // ---------------------------------------------------------------- flood
 
 // Threads that ask for the announcements and open streams as fast as they
@@ -468,7 +502,7 @@ static int flood(double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT | flood PORT SECONDS\n");
+        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT | crowd PORT ADDRESSES EACH SECONDS | flood PORT SECONDS\n");
         return 2;
     }
     std::string command = argv[1];
@@ -477,6 +511,7 @@ int main(int argc, char** argv) {
     if (command == "events" && argc >= 4) return events(std::atof(argv[3]));
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
     if (command == "stall" && argc >= 4) return stall(std::atoi(argv[3]));
+    if (command == "crowd" && argc >= 6) return crowd(std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]));
     if (command == "flood" && argc >= 4) return flood(std::atof(argv[3]));
     if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
     std::fprintf(stderr, "live-probe: unknown command\n");
