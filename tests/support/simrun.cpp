@@ -37,6 +37,16 @@ static std::string simulator() {
     return path && *path ? path : PICKWATCH_SIM_PATH;
 }
 
+// The lines a harness in the simulator's place wrote of its own (such as
+// wine-sim.sh's "Wine never started ..."), said at once on the test's
+// output: a test that then fails on what the run left shows why.
+static void sayharness(const std::string& err) {
+    std::istringstream lines(err);
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.starts_with("wine-sim.sh: ")) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 run runsim(const fixture::folder& dir, const std::vector<std::string>& args) {
     const std::string tracepath = (dir.path / "run.trace").string();
     const std::string outpath = (dir.path / "run.out").string(), errpath = (dir.path / "run.err").string();
@@ -67,6 +77,7 @@ run runsim(const fixture::folder& dir, const std::vector<std::string>& args) {
     result.out = dir.read("run.out");
     result.err = dir.read("run.err");
     result.trace = readtrace(tracepath);
+    sayharness(result.err);
     dir.remove("run.out");
     dir.remove("run.err");
     dir.remove("run.trace");

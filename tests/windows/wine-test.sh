@@ -26,6 +26,9 @@ rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
 # one's server is shutting down may fail to start.
 wineserver -p
 trap 'wineserver -k 2>/dev/null' EXIT
+# Each start of the simulator that Wine never ran is tried again by
+# wine-sim.sh and noted here; the notes are shown at the end.
+export PICKWATCH_SIM_NOTES=$work/wine-starts.txt
 programs="pickwatch-sim pkwtool"
 [ -f "$winbuild/pickwatch.exe" ] && programs="pickwatch $programs"
 
@@ -168,5 +171,9 @@ if [ -f "$winbuild/pickwatch.exe" ]; then
         "$linuxbuild/pickwatch-fixtures" "$probe" "$work/window" || fail "the window test of pickwatch.exe"
 else
     echo "pickwatch.exe was not built: its window test is left out"
+fi
+if [ -s "$PICKWATCH_SIM_NOTES" ]; then
+    echo "Wine never started the simulator $(wc -l <"$PICKWATCH_SIM_NOTES") times; each was tried again:"
+    cat "$PICKWATCH_SIM_NOTES"
 fi
 echo "Windows programs: all tests passed under Wine"
