@@ -26,7 +26,7 @@ treebefore=$(tree)
 mkdir -p build-package
 setsid nice -n 10 bash scripts/package-test.sh >build-package/package-test.log 2>&1 &
 packages=$!
-trap 'kill -- -"$packages" 2>/dev/null || true' EXIT
+trap 'kill -- -"$packages" 2>/dev/null || true; rm -rf "$TMPDIR"' EXIT
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
@@ -38,13 +38,12 @@ done
 
 status=0
 wait "$packages" || status=$?
-trap - EXIT
+trap 'rm -rf "$TMPDIR"' EXIT
 cat build-package/package-test.log
 [ "$status" -eq 0 ] || { echo "scripts/package-test.sh failed (exit code $status)" >&2; exit 1; }
 
 left=$(ls -A "$TMPDIR")
 [ -z "$left" ] || { echo "FAIL: the tests left in the temporary folder $TMPDIR:" $left >&2; exit 1; }
-rmdir "$TMPDIR"
 [ "$(tree)" = "$treebefore" ] ||
     { echo "FAIL: the tests left in the source tree:" >&2; diff <(echo "$treebefore") <(tree) >&2; exit 1; }
 echo "All tests passed."

@@ -20,7 +20,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in wine wineserver x86_64-w64-mingw32-objdump; do
     command -v "$tool" >/dev/null || fail "$tool was not found (Debian packages: wine, wine64, g++-mingw-w64-x86-64-posix)"
 done
-rm -rf "$work" && mkdir -p "$work" || fail "cannot make $work"
+rm -rf "$work" && mkdir -p "$work/tmp" || fail "cannot make $work"
+# Wine keeps its server's folder in the temporary folder after the server
+# has gone: a temporary folder of the test's own keeps it out of the system's.
+export TMPDIR=$work/tmp
 . "$here/wine-env.sh" "$winbuild"
 # One Wine server for the whole test: a program started while the last
 # one's server is shutting down may fail to start.
