@@ -38,7 +38,7 @@ programs="pickwatch-sim pkwtool"
 # ---------------------------------------------------------------- DLLs
 
 # What every Windows from 10 on has in System32 (and Wine too).
-systemdlls=" advapi32.dll cfgmgr32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
+systemdlls=" advapi32.dll bcrypt.dll cfgmgr32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll "
 systemdlls+="iphlpapi.dll oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll ws2_32.dll "
 for program in $programs; do
     dlls=$(x86_64-w64-mingw32-objdump -p "$winbuild/$program.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z')
