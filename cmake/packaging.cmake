@@ -24,9 +24,16 @@ if(WIN32)
     list(APPEND strip-into COMMAND ${CMAKE_STRIP} -o ${stage}/${program}.exe $<TARGET_FILE:${program}>)
   endforeach()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/zip)
+  # The side bars' font beside the program, with its licence: Debian's
+  # fonts-dejavu-core on the machine that builds the zip.
+  set(PICKWATCH_FONTFILE /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf CACHE FILEPATH
+      "The side bars' font that the Windows zip carries")
+  set(PICKWATCH_FONTLICENCE /usr/share/doc/fonts-dejavu-core/copyright CACHE FILEPATH "The font's licence")
   add_custom_target(windows-zip
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${PICKWATCH_DIST}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage} ${stage}/fonts ${PICKWATCH_DIST}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PICKWATCH_FONTFILE} ${stage}/fonts/
+    COMMAND ${CMAKE_COMMAND} -E copy ${PICKWATCH_FONTLICENCE} ${stage}/fonts/DejaVu-LICENCE.txt
     ${strip-into}
     COMMAND ${CMAKE_COMMAND} -E copy ${PICKWATCH_SHARE}/LIGHTS.PIC ${PICKWATCH_SHARE}/LEDNUMS.PIC
             ${PICKWATCH_SHARE}/NAMES.PKW ${PICKWATCH_SHARE}/ROUNDS.PKW

@@ -32,9 +32,11 @@ zip=$out/pickwatch-$version-windows-x64.zip
 mkdir -p "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 folder=$work/zip/pickwatch-$version-windows-x64
-expected="LEDNUMS.PIC LIGHTS.PIC NAMES.PKW README.txt ROUNDS.PKW pickwatch-sim.exe pickwatch.exe pkwtool.exe teams.txt"
+expected="LEDNUMS.PIC LIGHTS.PIC NAMES.PKW README.txt ROUNDS.PKW fonts pickwatch-sim.exe pickwatch.exe pkwtool.exe teams.txt"
 found=$(cd "$folder" && LC_ALL=C ls | tr '\n' ' ')
 [ "$found" = "$expected " ] || fail "the zip holds: $found; expected: $expected"
+fonts=$(cd "$folder/fonts" && LC_ALL=C ls | tr '\n' ' ')
+[ "$fonts" = "DejaVu-LICENCE.txt DejaVuSans-Bold.ttf " ] || fail "the zip's fonts folder holds: $fonts"
 grep -q $'\r$' "$folder/README.txt" || fail "README.txt has no CR LF line ends"
 echo "the zip holds: $found"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libraries that the Windows programs link, SDL2, libpng, zlib,
-# libmicrohttpd, libqrencode and Flite (the announcer's voice), as static
+# libmicrohttpd, libqrencode, Flite (the announcer's voice), FreeType and
+# SDL2_ttf (the side bars' letters), as static
 # MinGW-w64 libraries from Debian's own source packages, into a cache folder
 # outside the repository, and prints that folder. A second run finds them
 # there and takes no time.
@@ -12,10 +13,10 @@
 # never changed. PICKWATCH_JOBS sets the parallel jobs (default: all cores).
 set -euo pipefail
 
-sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75 qrencode=4.1.1 flite=2.2
+sdl2=2.26.5 png=1.6.39 zlib=1.2.13 mhd=0.9.75 qrencode=4.1.1 flite=2.2 freetype=2.12.1 ttf=2.20.1
 root=$(cd "$(dirname "$0")/.." && pwd)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/pickwatch
-prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd-qrencode-$qrencode-flite-$flite
+prefix=$cache/winlibs-sdl2-$sdl2-png-$png-zlib-$zlib-mhd-$mhd-qrencode-$qrencode-flite-$flite-freetype-$freetype-ttf-$ttf
 toolchain=$root/cmake/mingw-w64.cmake
 jobs=${PICKWATCH_JOBS:-$(nproc)}
 
@@ -47,9 +48,9 @@ apt=(apt-get -q
 # As root apt downloads as the user _apt, who may not enter the cache folder.
 [ "$(id -u)" -ne 0 ] || apt+=(-o APT::Sandbox::User=root)
 
-note "fetching the sources of libsdl2, libpng1.6, zlib, libmicrohttpd and qrencode"
+note "fetching the sources of libsdl2, libpng1.6, zlib, libmicrohttpd, freetype, libsdl2-ttf and qrencode"
 "${apt[@]}" update >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; exit 1; }
-(cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib libmicrohttpd) >>"$work/apt.log" 2>&1 \
+(cd "$work/src" && "${apt[@]}" source libsdl2 libpng1.6 zlib libmicrohttpd freetype libsdl2-ttf) >>"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; exit 1; }
 # qrencode's upstream tarball alone: its Debian packaging adds nothing to the library.
 (cd "$work/src" && "${apt[@]}" source --tar-only qrencode && tar xf qrencode_*.orig.tar.*) >>"$work/apt.log" 2>&1 \
@@ -78,6 +79,8 @@ zlibsrc=$(unpacked zlib "$zlib")
 mhdsrc=$(unpacked libmicrohttpd "$mhd")
 qrsrc=$(unpacked qrencode "$qrencode")
 flitesrc=$(unpacked flite "$flite")
+freetypesrc=$(unpacked freetype "$freetype")
+ttfsrc=$(unpacked libsdl2-ttf "$ttf")
 
 # ---------------------------------------------------------------- builds
 
@@ -143,7 +146,20 @@ buildsdl2() {
     cmakelib "$sdl2src" "$work/build-sdl2" "$1" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 }
 
-note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and qrencode $qrencode, flite $flite and SDL2 $sdl2 side by side ($jobs jobs; log: $work/*.log)"
+# The side bars' letters: FreeType with none of its optional libraries (the
+# font is a plain TrueType file), then SDL2_ttf on it and on SDL2, without
+# HarfBuzz (the bars set left-to-right Latin text).
+buildfreetype() {
+    cmakelib "$freetypesrc" "$work/build-freetype" "$1" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+        -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+
+buildttf() {
+    cmakelib "$ttfsrc" "$work/build-ttf" "$1" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_VENDORED=OFF \
+        -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF -DCMAKE_PREFIX_PATH="$prefix"
+}
+
+note "building zlib $zlib and libpng $png, libmicrohttpd $mhd and qrencode $qrencode, flite $flite, FreeType $freetype, SDL2 $sdl2 and SDL2_ttf $ttf side by side ($jobs jobs; log: $work/*.log)"
 smalljobs=$(( jobs > 5 ? 2 : 1 ))
 sdljobs=$(( jobs > 3 * smalljobs ? jobs - 3 * smalljobs : 1 ))
 buildzlibpng "$smalljobs" >"$work/zlibpng.log" 2>&1 &
@@ -152,18 +168,18 @@ zlibpngpid=$!
 mhdpid=$!
 buildflite "$smalljobs" >"$work/flite.log" 2>&1 &
 flitepid=$!
-buildsdl2 "$sdljobs" >"$work/sdl2.log" 2>&1 &
+(buildfreetype "$sdljobs" && buildsdl2 "$sdljobs" && buildttf "$sdljobs") >"$work/sdl2.log" 2>&1 &
 sdl2pid=$!
 status=0
 wait "$zlibpngpid" || { note "zlib or libpng failed:"; tail -n 30 "$work/zlibpng.log" >&2; status=1; }
 wait "$mhdpid" || { note "libmicrohttpd or libqrencode failed:"; tail -n 30 "$work/mhd.log" >&2; status=1; }
 wait "$flitepid" || { note "flite failed:"; tail -n 30 "$work/flite.log" >&2; status=1; }
-wait "$sdl2pid" || { note "SDL2 failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
+wait "$sdl2pid" || { note "FreeType, SDL2 or SDL2_ttf failed:"; tail -n 30 "$work/sdl2.log" >&2; status=1; }
 [ $status -eq 0 ] || exit 1
 
 for lib in lib/libz.a lib/libpng16.a lib/libSDL2.a lib/libmicrohttpd.a include/microhttpd.h lib/libqrencode.a include/qrencode.h \
     lib/libflite.a lib/libflite_cmu_us_slt.a lib/libflite_cmu_us_rms.a lib/libflite_usenglish.a lib/libflite_cmulex.a \
-    include/flite/flite.h; do
+    include/flite/flite.h lib/libfreetype.a lib/libSDL2_ttf.a include/SDL2/SDL_ttf.h; do
     [ -f "$prefix/$lib" ] || { note "$lib was not built"; exit 1; }
 done
 rm -rf "$work"
