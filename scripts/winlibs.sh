@@ -148,8 +148,13 @@ buildsdl2() {
 
 # The side bars' letters: FreeType with none of its optional libraries (the
 # font is a plain TrueType file), then SDL2_ttf on it and on SDL2, without
-# HarfBuzz (the bars set left-to-right Latin text).
+# HarfBuzz (the bars set left-to-right Latin text). Without zlib FreeType
+# would still read gzip fonts with a copy of zlib of its own, whose names
+# clash with the real one's in the program: its gzip reader is left out.
 buildfreetype() {
+    sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* #undef FT_CONFIG_OPTION_USE_ZLIB */|' \
+        "$freetypesrc/include/freetype/config/ftoption.h"
+    grep -q '^/\* #undef FT_CONFIG_OPTION_USE_ZLIB \*/$' "$freetypesrc/include/freetype/config/ftoption.h"
     cmakelib "$freetypesrc" "$work/build-freetype" "$1" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
         -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }

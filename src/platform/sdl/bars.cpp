@@ -35,11 +35,13 @@ static TTF_Font* openfont() {
         SDL_free(base);
     }
     places.push_back(std::string(PICKWATCH_FONTDIR) + "/" + fontname);
-    for (const std::string& path : places)
+    std::string tried;
+    for (const std::string& path : places) {
         if (TTF_Font* font = TTF_OpenFont(path.c_str(), 100)) return font;
-    sdlback::complain("pickwatch: the side bars have no font (%s was not found in %s): they show only the live "
-                      "view's code\n",
-                      fontname, places.back().c_str());
+        tried += (tried.empty() ? "" : " or ") + path;
+    }
+    sdlback::complain("pickwatch: the side bars have no font (no %s): they show only the live view's code\n",
+                      tried.c_str());
     return nullptr;
 }
 
