@@ -186,11 +186,13 @@ TEST(SideBars, TheLastPicksOnceThePickBookHasAPlayer) {
     };
     told.lastpicks = {{2, "Team Three", "", true, false}, {1, "Team Two", "", false, false}};
     EXPECT_TRUE(texts().empty()) << "no player in the pick book yet: no list";
-    told.lastpicks = {{2, "Team Three", "", true, false},
+    told.lastpicks = {{3, "Team One", "Bo Li", true, false},
+                      {2, "Team Three", "", true, false},
                       {1, "Team Two", "Zoë Müller", false, true},
                       {0, "Team One", "Ann Lee", false, false}};
-    const std::vector<std::string> expected = {"LAST PICKS", "1.03 Team Three", "TIME'S UP", "1.02 Team Two",
-                                               "Zoë Müller", "CORRECTED", "1.01 Team One", "Ann Lee"};
+    const std::vector<std::string> expected = {"LAST PICKS", "2.01 Team One", "Bo Li", "TIME'S UP",
+                                               "1.03 Team Three", "TIME'S UP", "1.02 Team Two", "Zoë Müller",
+                                               "CORRECTED", "1.01 Team One", "Ann Lee"};
     EXPECT_EQ(texts(), expected);
     told.moment.phase = draft::phase::over;
     EXPECT_EQ(texts(), expected) << "under GOODBYE the list stays";

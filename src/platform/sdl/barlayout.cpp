@@ -78,8 +78,8 @@ static void lastpicklines(const facts& told, std::vector<line>& lines) {
     for (const made& one : told.lastpicks) {
         const std::string place = roundpick(one.pick, told.numteams);
         lines.push_back({place + " " + one.team, style::list, {place, one.team}});
-        if (one.timedout && one.player.empty()) lines.push_back({"TIME'S UP", style::mark, {}});
         if (!one.player.empty()) lines.push_back({one.player, style::player, {}});
+        if (one.timedout) lines.push_back({"TIME'S UP", style::mark, {}});
         if (one.corrected) lines.push_back({"CORRECTED", style::mark, {}});
     }
 }

@@ -102,7 +102,7 @@ line addressline(const std::string& address);
 // of the time; nothing of the pick
 // on the title, the resume offer or GOODBYE. Then the last picks, newest
 // first, once the pick book holds a player for any: each pick's round.pick
-// and team, then its player, TIME'S UP or CORRECTED; as many as fit.
+// and team, then its player, TIME'S UP and CORRECTED; as many as fit.
 std::vector<line> leftlines(const facts& told);
 // The right bar's lines under the code: the address, NO SOUND, the warnings.
 std::vector<line> rightlines(const facts& told);

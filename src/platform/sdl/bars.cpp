@@ -301,18 +301,32 @@ static std::vector<std::string> startupwarnings() {
     return found;
 }
 
-// The player the pick book holds for pick p; empty for none.
-// None until the program keeps the pick book as it runs.
-static std::string playerof(int) { return {}; }
-
-// The picks made, newest first, as many as a bar could list.
+// The picks before the one on the clock (and the last pick, once made),
+// newest first, as many as a bar could list; none until the pick book
+// holds a player. A pick is marked CORRECTED when it was made again after
+// B, or its player was fixed while another pick was on the clock.
 static constexpr size_t listedpicks = 12;
 
-static std::vector<made> lastpicks() {
+static std::vector<made> lastpicks(const draft::moment& now) {
     std::vector<made> listed;
-    const std::vector<draft::madepick>& picks = feed::madepicks().picks;
-    for (auto one = picks.rbegin(); one != picks.rend() && listed.size() < listedpicks; ++one)
-        listed.push_back({one->pick, teamofpick(one->pick), playerof(one->pick), one->timedout, one->corrected});
+    if (now.phase == draft::phase::title || now.phase == draft::phase::offer) return listed;
+    const std::vector<draft::bookentry> book = feed::pickbook();
+    if (std::none_of(book.begin(), book.end(), [](const draft::bookentry& one) { return !one.name.empty(); }))
+        return listed;
+    const std::vector<draft::madepick>& marked = feed::madepicks().picks;
+    for (int p = now.pickindex - (now.finished ? 0 : 1); p >= 0 && listed.size() < listedpicks; p--) {
+        made one{p, teamofpick(p), {}, false, false};
+        if (size_t(p) < book.size()) {
+            one.player = book[size_t(p)].name;
+            one.corrected = (book[size_t(p)].flags & draft::bookflag::correction) != 0;
+        }
+        for (const draft::madepick& m : marked)
+            if (m.pick == p) {
+                one.timedout = m.timedout;
+                one.corrected = one.corrected || m.corrected;
+            }
+        listed.push_back(std::move(one));
+    }
     return listed;
 }
 
@@ -334,7 +348,7 @@ facts gatherfacts(const std::string& address, bool nosound, double now) {
     told.address = address;
     told.nosound = nosound;
     if (now < warningseconds) told.warnings = startupwarnings();
-    told.lastpicks = lastpicks();
+    told.lastpicks = lastpicks(told.moment);
     const feed::deskchange& desk = feed::lastdeskchange();
     told.deskshown = desk.at >= 0 && now - desk.at < deskchangeseconds && told.moment.phase == draft::phase::onclock;
     told.deskseconds = desk.seconds;
