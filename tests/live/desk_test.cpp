@@ -315,3 +315,53 @@ TEST(DeskHash, Sha256OfKnownTexts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the pick book
+
+// pick records the player for the pick on the clock and then types Enter;
+// fix records a correction and types nothing, answered at once; a player
+// the book refuses (here: one named Taken, unless insisted) is refused with
+// its words, and nothing is typed.
+TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
+    static std::vector<std::pair<draft::bookentry, bool>> recorded;
+    desk::recordhook = [](draft::bookentry entry, bool insist) -> std::string {
+        if (entry.name == "Taken" && !insist) return "Taken is taken already, by pick 1";
+        recorded.push_back({entry, insist});
+        return "";
+    };
+    std::string token = pairfrom("127.0.0.1");
+    const std::string longname(61, 'n');
+    struct step {
+        std::string body;
+        int status;
+        const char* has;  // in the answer
+        size_t recordings;
+    } const steps[] = {
+        {"do=pick&player=Jos%C3%A9%20Ram%C3%ADrez", 200, "\"pick\":2", 1},
+        {"do=pick", 400, "pick needs a player", 1},
+        {"do=pick&player=" + longname, 400, "at most 60 characters", 1},
+        {"do=pick&player=Bell%07", 400, "control character", 1},
+        {"do=pick&player=Taken", 400, "Taken is taken already", 1},
+        {"do=pick&player=Taken&insist=1", 200, "\"pick\":3", 2},
+        {"do=fix&seconds=1&player=Josh%20Allen", 200, "\"took\":true", 3},
+        {"do=fix&seconds=2&player=", 200, "\"took\":true", 4},
+        {"do=fix&seconds=0&player=A", 400, "fix needs the pick's number", 4},
+    };
+    // A fix's "took":true is its own answer: one that waited for a key would say null.
+    for (const step& s : steps) {
+        std::string answer = command(token, s.body);
+        EXPECT_EQ(statusof(answer), s.status) << s.body << answer;
+        EXPECT_NE(bodyof(answer).find(s.has), std::string::npos) << s.body << bodyof(answer);
+        EXPECT_EQ(recorded.size(), s.recordings) << s.body;
+    }
+    ASSERT_EQ(recorded.size(), 4u);
+    EXPECT_EQ(recorded[0].first.pick, 0);
+    EXPECT_EQ(recorded[0].first.name, "Jos\xC3\xA9 Ram\xC3\xADrez");
+    EXPECT_EQ(recorded[1].first.pick, 1);
+    EXPECT_TRUE(recorded[1].second);
+    EXPECT_EQ(recorded[2].first.pick, 0);
+    EXPECT_EQ(recorded[2].first.flags, draft::bookflag::correction);
+    EXPECT_EQ(recorded[3].first.pick, 1);
+    EXPECT_EQ(recorded[3].first.name, "");
+    desk::recordhook = nullptr;
+}

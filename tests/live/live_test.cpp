@@ -1156,7 +1156,8 @@ TEST_F(LiveView, ThePickBookAndEachRecordingAsAnEvent) {
     std::vector<draft::bookentry> recorded = {{0, "Jos\xC3\xA9 \"Q\" Ram\xC3\xADrez", "3B", "CLE", 4, 0, 0}};
     live::bookchanged(recorded[0], draft::standing(recorded, 6));
     const std::string first = R"({"pick":0,"player":"José \"Q\" Ramírez","position":"3B","team":"CLE"})";
-    EXPECT_EQ(early.until("book").data, "{\"book\":[" + first + "]}");
+    const std::string league = R"(,"league":{"teams":["NORTH STARS","HAWKS","RIVER CATS"],"order":[1,2,3,3,2,1]}})";
+    EXPECT_EQ(early.until("book").data, "{\"book\":[" + first + "]" + league);
     recorded.push_back({1, "Jalen Hurts", "QB", "PHI", 4, 0, 0});
     live::bookchanged(recorded[1], draft::standing(recorded, 6));
     const std::string second = R"({"pick":1,"player":"Jalen Hurts","position":"QB","team":"PHI"})";
@@ -1170,5 +1171,5 @@ TEST_F(LiveView, ThePickBookAndEachRecordingAsAnEvent) {
     live::bookchanged(recorded[2], draft::standing(recorded, 6));
     EXPECT_EQ(early.until("player").data, R"({"pick":0,"player":"","position":"","team":""})");
     stream late(viewport());
-    EXPECT_EQ(late.until("book").data, "{\"book\":[" + second + "]}");
+    EXPECT_EQ(late.until("book").data, "{\"book\":[" + second + "]" + league);
 }

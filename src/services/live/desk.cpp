@@ -256,6 +256,7 @@ void moment(const draft::moment& now) {
 }
 
 effect effectof(uint64_t ticket) {
+    if (ticket == 0) return effect::taken;  // fix: the recording was all, and it is kept
     if (settled.load() < ticket) return effect::waiting;
     return effect(outcomes[ticket % outcomeslots].load());
 }

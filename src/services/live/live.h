@@ -91,6 +91,9 @@ std::string lastpicksjson(std::span<const draft::visit> visits);
 // stands as an array of those, the picks with a player only.
 std::string playerjson(const draft::bookentry& entry);
 std::string bookjson(std::span<const draft::bookentry> standing);
+// What a board of the night needs of the league, sent with the whole book:
+// {"teams":[NAME,...],"order":[TEAM,...]} (teams from 1, in draft order).
+std::string bookleaguejson();
 
 // ---------------------------------------------------------------- the night's record (picks.cpp, main thread)
 

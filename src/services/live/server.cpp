@@ -109,6 +109,7 @@ struct shared {
     std::array<tonechange, toneslots> tones{};
     uint64_t tonecount = 0;                  // changes ever made; the last toneslots are kept
     std::shared_ptr<const std::string> book;  // the pick book as it stands; null until a player is recorded
+    std::shared_ptr<const std::string> bookleague;  // the teams and the order, sent with the whole book
     std::array<std::string, playerslots> players;  // the last recordings, each a "player" event's data
     uint64_t playercount = 0;                // recordings ever made; the last playerslots are kept
 
@@ -509,7 +510,7 @@ static void addtone(std::string& out, const tonechange& change) {
 static void addplayers(std::string& out, viewer& me) {
     if (me.players == view.playercount) return;
     if (me.players == 0 || view.playercount - me.players > playerslots) {
-        out += "event: book\ndata: {\"book\":" + *view.book + "}\n\n";
+        out += "event: book\ndata: {\"book\":" + *view.book + ",\"league\":" + *view.bookleague + "}\n\n";
     } else {
         for (uint64_t n = me.players; n < view.playercount; n++)
             out += "event: player\ndata: " + view.players[n % playerslots] + "\n\n";
@@ -917,10 +918,9 @@ static MHD_Result deskcommand(MHD_Connection* connection, deskcall& call, const 
             return deskanswer(connection, MHD_HTTP_UNAUTHORIZED, errorjson("no desk session: pair with the PIN first"));
         }
         call.command = formfield(call.body, "do");
-        desk::form asked{call.command, formfield(call.body, "seconds"), formfield(call.body, "player")};
-        std::string seconds(asked.seconds), player(asked.player);
-        asked.seconds = seconds;
-        asked.player = player;
+        // The fields held here while the command runs: the form's views point into them.
+        const std::string seconds = formfield(call.body, "seconds"), player = formfield(call.body, "player");
+        desk::form asked{call.command, seconds, player, formfield(call.body, "insist") == "1"};
         call.typed = desk::run(asked);
         call.ran = true;
         if (!call.typed.refusal.empty()) return deskanswer(connection, MHD_HTTP_BAD_REQUEST, errorjson(call.typed.refusal));
@@ -1205,8 +1205,10 @@ void draftchanged(const draft::moment& moment) {
 void bookchanged(const draft::bookentry& entry, std::span<const draft::bookentry> standing) {
     auto book = std::make_shared<const std::string>(bookjson(standing));
     std::string recorded = playerjson(entry);
+    auto league = view.bookleague ? nullptr : std::make_shared<const std::string>(bookleaguejson());
     {
         std::lock_guard<std::mutex> hold(view.lock);
+        if (league) view.bookleague = std::move(league);
         view.book = std::move(book);
         view.players[view.playercount % playerslots] = std::move(recorded);
         view.playercount++;

@@ -187,6 +187,19 @@ std::string playerjson(const draft::bookentry& entry) {
     return out + "}";
 }
 
+std::string bookleaguejson() {
+    std::string out = "{\"teams\":[";
+    for (int16_t team = 1; team <= draftstate.numteams; team++) {
+        const teamrecord& record = draftstate.teamnames[team - 1];
+        std::string_view upper = formats::namerow(record, 0), lower = formats::namerow(record, 1);
+        if (team > 1) out += ",";
+        addstring(out, std::string(upper) + (!upper.empty() && !lower.empty() ? " " : "") + std::string(lower));
+    }
+    out += "],\"order\":[";
+    for (int32_t pick = 0; pick < pickcount(); pick++) out += (pick ? "," : "") + std::to_string(draftstate.pickorder[pick]);
+    return out + "]}";
+}
+
 std::string bookjson(std::span<const draft::bookentry> standing) {
     std::string out = "[";
     for (const draft::bookentry& entry : standing) {
