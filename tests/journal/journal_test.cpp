@@ -231,6 +231,24 @@ TEST(JournalRecords, EachVersionReadsBackAsWritten) {
     }
 }
 
+// The desk's change of the time, kept in each version a journal may be
+// gone on in: version 3 holds its cause; a version 2 journal resumed with the
+// desk on writes it as a cause not known, so its reader still takes every
+// record and the resume finds the count the change left.
+TEST(JournalRecords, TheDesksChangeIsKeptAsEachVersionCanHoldIt) {
+    draft::moment change = moment(1, 45, true);
+    change.cause = draft::cause::desktime;
+    const std::vector<draft::stamped> kept = {{moment(1, 30, true), 1000, 100, true, true}, {change, 1500, 600, false, true}};
+    for (uint16_t v : {journal::version2, journal::version3}) {
+        std::vector<draft::stamped> back;
+        journal::reading got = journal::readmoments(fixture::journalbytes(league(), kept, v), league(), &back);
+        ASSERT_EQ(got.problem, journal::fault::none) << v;
+        ASSERT_EQ(back.size(), 2u) << v;
+        EXPECT_EQ(back[1].moment.remaining, 45) << v;
+        EXPECT_EQ(back[1].moment.cause, v == journal::version3 ? draft::cause::desktime : draft::cause::none) << v;
+    }
+}
+
 TEST(JournalRecords, AnotherLeagueIsRefusedButTeamNamesAreNotPartOfIt) {
     const bytes kept = journalof(night);
     const std::vector<int16_t> reordered = {1, 2, 3, 3, 2, 1}, longer = {1, 2, 3, 1, 2, 3, 1, 2, 3};

@@ -101,7 +101,11 @@ record makerecord(const draft::stamped& s, uint16_t version) {
     put32(&r[4], uint32_t(moment.remaining));
     put64(&r[8], uint64_t(s.at));
     if (version >= version2) {
-        r[3] = uint8_t(r[3] | (s.runstart ? runstartflag : 0) | uint8_t(moment.cause) << causeshift);
+        // A cause the version cannot hold (the desk's change, in a version 2
+        // journal gone on with the desk on) is written as not known: the
+        // record stays one its readers take.
+        uint8_t cause = uint8_t(moment.cause) <= lastcausein(version) ? uint8_t(moment.cause) : 0;
+        r[3] = uint8_t(r[3] | (s.runstart ? runstartflag : 0) | cause << causeshift);
         put32(&r[16], s.steady);
     }
     put32(&r[20], checksum(r.data(), checkedbytes));

@@ -978,7 +978,7 @@ static MHD_Result servedesk(MHD_Connection* connection, std::string_view path, c
         *size = 0;
         return MHD_YES;
     }
-    if (call->toolong) return deskanswer(connection, MHD_HTTP_CONTENT_TOO_LARGE, errorjson("the form is too long"));
+    if (call->toolong) return deskanswer(connection, 413, errorjson("the form is too long"));
     std::string from = clientof(connection, one);
     return path == "/desk/session" ? deskpair(connection, *call, from) : deskcommand(connection, *call, from);
 }
