@@ -2,7 +2,9 @@
 # Times a whole draft on the simulated PC: 12 teams, 16 rounds, every pick
 # started with space and left to time out (90 s, then the 4 s time-out), about
 # five hours of virtual time. Prints the real seconds and the ratio of virtual
-# to real time; the goal is under 0.3 s. It only reports, it never fails on speed.
+# to real time; the goal is under 0.3 s. Then the largest league the files
+# allow (7 teams, 4681 rounds: 32,767 picks), each pick left to time out as
+# well, once: the real time per pick. It only reports, it never fails on speed.
 #
 #   bench/sim-draft.sh            builds pickwatch-sim in build/ (or BUILD_DIR)
 #   SIM=path/to/pickwatch-sim FIXTURES=path/to/pickwatch-fixtures bench/sim-draft.sh
@@ -61,3 +63,19 @@ printf 'virtual time: %.0f s (%.2f h)\n' "$virtual" "$(calc "$virtual / 3600")"
 printf 'real time, best of 3: %.3f s (goal: under 0.3 s)\n' "$best"
 printf 'virtual/real: %.0f\n' "$(calc "$virtual / $best")"
 printf 'with --trace: %.3f s real, %d trace lines\n' "$traced" "$(wc -l <trace.txt)"
+
+# The largest league: its pictures and per-pick cost, on the same clock.
+largest=$work/largest
+mkdir "$largest"
+"$FIXTURES" "$largest" "$seconds" 7 4681 >/dev/null
+bigpicks=$((7 * 4681))
+{
+  printf 'x +1 space'
+  for ((i = 1; i < bigpicks; i++)); do printf ' +%d space' "$step"; done
+  printf ' +%d x\n' "$step"
+} >"$largest/draft.keys"
+cd "$largest"
+start=$(now)
+"$SIM" --keys @draft.keys >out.txt
+bigreal=$(calc "$(now) - $start")
+printf 'the largest league: %d picks, %.2f s real, %.3f ms a pick\n' "$bigpicks" "$bigreal" "$(calc "$bigreal * 1000 / $bigpicks")"
