@@ -7,7 +7,8 @@
 # - from the frame that shows a new team (Enter, every 1.5 s, 40 times) to
 #   the audio thread starting its announcement (below 0: the voice began in
 #   a buffer filled before the frame was up), and whether it was made
-#   before the Enter (the next pick's made ahead);
+#   before the Enter (the next pick's made ahead); and to the voice heard at
+#   the sound server's output (the null sink's monitor, recorded with parec);
 # - launch to the first frame, seven starts each.
 #   bench/voice.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb, xdotool, pulseaudio and pulseaudio-utils.
@@ -43,6 +44,7 @@ waiting() {
 # new team to its "voice start", and whether its "voice made" came before the key.
 announcements() {
     rm -f "$work/trace.log"
+    recordfromnow
     startprogram SDL_AUDIODRIVER=pulseaudio PICKWATCH_VOICE=1
     typekeys 1 x
     sleep 3
@@ -52,6 +54,10 @@ announcements() {
         sleep 1.5
     done
     endprogram
+    sleep 0.5
+    kill "$recorder"
+    wait "$recorder" 2>/dev/null
+    heard
     awk '
         function sort(a, n,   i, j, t) { for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
         $2 == "voice" && $3 == "made" { madeat[$4] = $1 }
@@ -65,6 +71,46 @@ announcements() {
             printf "    frame to the voice start    median %.1f ms, 95th %.1f, 99th %.1f, worst %.1f (%d)\n", d[int(n / 2)], d[int(n * 0.95)], d[int(n * 0.99)], d[n - 1], n
             printf "    made before its Enter       %d of %d\n", ahead, pick
         }' "$work/trace.log"
+}
+
+# recordfromnow: the null sink's monitor recorded from now on; recorded is
+# the wall-clock time (ns) of its first sample: the time the first bytes came,
+# less the length they hold (polled every millisecond; parec hands them over
+# every 20 ms, so the time is good to a few milliseconds).
+recordfromnow() {
+    startrecording
+    local size=0
+    until [ "$size" -gt 0 ]; do
+        sleep 0.001
+        size=$(stat -c %s "$work/sound.raw" 2>/dev/null || echo 0)
+    done
+    recorded=$(($(date +%s%N) - size * 1000000000 / 96000))
+}
+
+# heard: from each frame that shows a new team to the moment its voice is
+# heard at the sound server's output (the monitor's first millisecond louder
+# than 1/32 of full scale after 20 ms quieter than that).
+heard() {
+    od -An -v -td2 -w96 "$work/sound.raw" | awk '{ m = 0; for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } print m }' >"$work/loudness.txt"
+    awk -v recorded="$recorded" '
+        function sort(a, n,   i, j, t) { for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
+        function rank(p, n,   r) { r = int(p * n); if (r < p * n) r++; return r - 1 }
+        FNR == NR { loud[nl++] = $1 > 1024; next }
+        $2 == "start" { started = $3 }
+        $2 == "key" && $3 == 13 { keyat = 1 }
+        $2 == "present" && keyat { frames[nf++] = (started + $1 * 1e9 - recorded) / 1e6; keyat = 0 }
+        END {
+            for (f = 0; f < nf; f++) {
+                quiet = 0
+                for (ms = int(frames[f]); ms < nl && ms < frames[f] + 1000; ms++) {
+                    if (loud[ms] && quiet >= 20) { d[n++] = ms - frames[f]; break }
+                    quiet = loud[ms] ? 0 : quiet + 1
+                }
+            }
+            sort(d, n)
+            if (n == 0) { print "    frame to the voice heard    none measured"; exit }
+            printf "    frame to the voice heard    median %.1f ms, 95th %.1f, 99th %.1f, worst %.1f (%d of %d picks, at the server'"'"'s output)\n", d[rank(0.5, n)], d[rank(0.95, n)], d[rank(0.99, n)], d[n - 1], n, nf
+        }' "$work/loudness.txt" "$work/trace.log"
 }
 
 startpulse || { echo "no PulseAudio server could be started"; exit 1; }
