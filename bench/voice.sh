@@ -89,7 +89,8 @@ recordfromnow() {
 
 # heard: from each frame that shows a new team to the moment its voice is
 # heard at the sound server's output (the monitor's first millisecond louder
-# than 1/32 of full scale after 20 ms quieter than that).
+# than 1/32 of full scale), for the frames that come after 50 ms of silence
+# (an announcement still sounding at the next Enter has no edge to time).
 heard() {
     od -An -v -td2 -w96 "$work/sound.raw" | awk '{ m = 0; for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v } print m }' >"$work/loudness.txt"
     awk -v recorded="$recorded" '
@@ -101,15 +102,15 @@ heard() {
         $2 == "present" && keyat { frames[nf++] = (started + $1 * 1e9 - recorded) / 1e6; keyat = 0 }
         END {
             for (f = 0; f < nf; f++) {
-                quiet = 0
-                for (ms = int(frames[f]); ms < nl && ms < frames[f] + 1000; ms++) {
-                    if (loud[ms] && quiet >= 20) { d[n++] = ms - frames[f]; break }
-                    quiet = loud[ms] ? 0 : quiet + 1
-                }
+                quiet = 1
+                for (ms = int(frames[f]) - 50; ms < int(frames[f]); ms++) if (ms < 0 || loud[ms]) quiet = 0
+                if (!quiet) continue  # the announcement before still sounds: no edge to time
+                for (ms = int(frames[f]); ms < nl && ms < frames[f] + 1000; ms++)
+                    if (loud[ms]) { d[n++] = ms - frames[f]; break }
             }
             sort(d, n)
             if (n == 0) { print "    frame to the voice heard    none measured"; exit }
-            printf "    frame to the voice heard    median %.1f ms, 95th %.1f, 99th %.1f, worst %.1f (%d of %d picks, at the server'"'"'s output)\n", d[rank(0.5, n)], d[rank(0.95, n)], d[rank(0.99, n)], d[n - 1], n, nf
+            printf "    frame to the voice heard    median %.1f ms, 95th %.1f, 99th %.1f, worst %.1f (%d of %d picks came after a silence; at the server'"'"'s output)\n", d[rank(0.5, n)], d[rank(0.95, n)], d[rank(0.99, n)], d[n - 1], n, nf
         }' "$work/loudness.txt" "$work/trace.log"
 }
 
