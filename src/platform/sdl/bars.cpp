@@ -283,19 +283,22 @@ static std::string teamofpick(int p) {
     return feed::teamwords(team);
 }
 
-// The program's own warnings said at start-up, without the program's name;
-// the lines that only inform (where the view is, the resume offer, the
-// sound device) are not warnings.
+// The program's warnings said at start-up, without the program's name: a
+// misspelled setting, the live view's port taken, the announcer or the
+// journal that could not start, the desk that could not. Only these kinds:
+// the other lines inform (where the view is, the resume offer) or are not
+// for the room at all (the desk's PIN).
 static std::vector<std::string> startupwarnings() {
     constexpr std::string_view own = "pickwatch: ";
-    constexpr std::array<std::string_view, 3> informing = {"the live view is on", "a draft was kept at",
-                                                           "no sound device"};
+    constexpr std::array<std::string_view, 6> warnings = {
+        "is not a setting of Pickwatch", "the live view cannot listen", "the announcer is off",
+        "cannot write the journal",      "the desk stays off",          "cannot be kept in"};
     std::vector<std::string> found;
     for (const std::string& said : sdlback::complaints()) {
         if (said.compare(0, own.size(), own) != 0) continue;
         std::string_view text = std::string_view(said).substr(own.size());
-        if (std::none_of(informing.begin(), informing.end(),
-                         [text](std::string_view one) { return text.substr(0, one.size()) == one; }))
+        if (std::any_of(warnings.begin(), warnings.end(),
+                        [text](std::string_view one) { return text.find(one) != std::string_view::npos; }))
             found.emplace_back(text);
     }
     return found;
