@@ -4,7 +4,8 @@
 # the same as with the bars off; the bars' letters read back by OCR say the
 # pick, on deck and in the hole; PAUSED comes and goes with Space; zbarimg
 # still reads the live view's code; a misspelled setting is shown, and NO
-# SOUND without a sound device; a 5:4 screen shows nothing new.
+# SOUND without a sound device; the desk's players and change of the time
+# show, never its PIN; a 5:4 screen shows nothing new.
 #   sidebars-test.sh PICKWATCH PICKWATCH-SIM SDL-FIXTURE WORKDIR
 set -u
 pickwatch=$1 sim=$2 fixture=$3 work=$4
@@ -173,6 +174,31 @@ typekeys 1 x
 quit
 echo "no sound device: NO SOUND in the right bar, and on stderr: $(grep "no sound device" "$work/err.txt")"
 fullscreen 2560x1080 560
+
+# The desk on this machine: the players it records come into the list of
+# the last picks, its change of the time shows a moment, and its PIN never
+# shows on the room's screen.
+need curl
+pin=314159
+startprogram SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0 PICKWATCH_DESK=local PICKWATCH_DESK_PIN=$pin
+port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/$|\1|p' "$work/err.txt" | head -n 1)
+[ -n "$port" ] || fail "no live view's address on the console: $(cat "$work/err.txt")"
+desk() {
+    curl -s -b "$work/jar" -c "$work/jar" -H "Origin: http://127.0.0.1:$port" "$@" >"$work/desk.json" ||
+        fail "the desk did not answer"
+}
+desk -d pin=$pin "http://127.0.0.1:$port/desk/session"
+grep -q '"paired":true' "$work/desk.json" || fail "the desk did not pair: $(cat "$work/desk.json")"
+typekeys 1 x
+desk -d do=pick --data-urlencode "player=Jalen Hurts" "http://127.0.0.1:$port/desk/command"
+grep -q '"took":true' "$work/desk.json" || fail "the desk's pick was not taken: $(cat "$work/desk.json")"
+desk -d do=time -d seconds=30 "http://127.0.0.1:$port/desk/command"
+waitfor "the last pick's player and the desk's change of the time" leftbarsays 560x1080+0+0 "LAST PICKS" "1.01" \
+    "Jalen Hurts" "TIME +0:30"
+shoot desk.png || fail "no picture"
+! readtext desk.png 560x1080+2000+0 | grep -q "$pin" || fail "the room's screen shows the desk's PIN"
+echo "the desk: the left bar reads: $(readtext desk.png 560x1080+0+0); no PIN on the screen"
+quit
 
 # ---------------------------------------------------------------- a 5:4 screen
 
