@@ -288,8 +288,9 @@ static void evict(place& one) {
 
 // With every waiting place taken: frees the oldest place of the addresses
 // that hold the most, if they hold more than mine does; whether a place
-// was freed. Of two that hold as many, the older place goes, so that a
-// newcomer is never the first to go for its address's name.
+// was freed. Of two that hold as many, the older place goes: a viewer that
+// has just connected sends its head at once, and is never the first to go
+// for where its address happens to sort.
 static bool freeplacefor(int mine) {
     place* chosen = nullptr;
     int most = mine;
