@@ -354,6 +354,13 @@ TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
         EXPECT_NE(bodyof(answer).find(s.has), std::string::npos) << s.body << bodyof(answer);
         EXPECT_EQ(recorded.size(), s.recordings) << s.body;
     }
+    // The players list for the desk's search, as the league typed it.
+    static formats::playerslist list{{{"Jos\xC3\xA9 \"Q\" Ram\xC3\xADrez", "3B", "CLE"}, {"Free", "", ""}}, {}, 0, false};
+    draftstate.players = &list;
+    std::string players = client::exchange(viewport(), client::request("GET", "/desk/players.json"));
+    EXPECT_EQ(statusof(players), 200);
+    EXPECT_EQ(bodyof(players), "{\"players\":[[\"Jos\xC3\xA9 \\\"Q\\\" Ram\xC3\xADrez\",\"3B\",\"CLE\"],[\"Free\",\"\",\"\"]]}\n");
+    draftstate.players = nullptr;
     ASSERT_EQ(recorded.size(), 4u);
     EXPECT_EQ(recorded[0].first.pick, 0);
     EXPECT_EQ(recorded[0].first.name, "Jos\xC3\xA9 Ram\xC3\xADrez");

@@ -94,6 +94,10 @@ std::string bookjson(std::span<const draft::bookentry> standing);
 // What a board of the night needs of the league, sent with the whole book:
 // {"teams":[NAME,...],"order":[TEAM,...]} (teams from 1, in draft order).
 std::string bookleaguejson();
+// The league's players list for the desk's search, served once a page:
+// {"players":[[NAME,POSITION,PRO TEAM],...]} in the list's order, empty
+// without a list.
+std::string playersjson();
 
 // ---------------------------------------------------------------- the night's record (picks.cpp, main thread)
 

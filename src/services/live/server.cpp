@@ -947,8 +947,17 @@ static MHD_Result servedesk(MHD_Connection* connection, std::string_view path, c
     if (path == "/desk" && get) return answer(connection, MHD_HTTP_OK,
         MHD_create_response_from_buffer(deskpagesize, const_cast<char*>(deskpage), MHD_RESPMEM_PERSISTENT),
         "text/html; charset=utf-8");
+    if (path == "/desk/players.json" && get) {
+        // Read once: the list does not change while the program runs.
+        static const std::string& players = *new std::string(playersjson());
+        return answer(connection, MHD_HTTP_OK,
+                      MHD_create_response_from_buffer(players.size(), const_cast<char*>(players.data()),
+                                                      MHD_RESPMEM_PERSISTENT),
+                      "application/json");
+    }
     if (path != "/desk/session" && path != "/desk/command")
-        return answertext(connection, MHD_HTTP_NOT_FOUND, "Not found: the desk has /desk, /desk/session and /desk/command.\n");
+        return answertext(connection, MHD_HTTP_NOT_FOUND,
+                          "Not found: the desk has /desk, /desk/players.json, /desk/session and /desk/command.\n");
     auto* call = static_cast<deskcall*>(*context);
     if (!call) {
         if (!post) {

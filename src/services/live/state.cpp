@@ -187,6 +187,22 @@ std::string playerjson(const draft::bookentry& entry) {
     return out + "}";
 }
 
+std::string playersjson() {
+    std::string out = "{\"players\":[";
+    if (draftstate.players)
+        for (const formats::player& listed : draftstate.players->players) {
+            if (out.back() != '[') out += ",";
+            out += "[";
+            addutf8(out, listed.name);
+            out += ",";
+            addutf8(out, listed.position);
+            out += ",";
+            addutf8(out, listed.team);
+            out += "]";
+        }
+    return out + "]}\n";
+}
+
 std::string bookleaguejson() {
     std::string out = "{\"teams\":[";
     for (int16_t team = 1; team <= draftstate.numteams; team++) {
