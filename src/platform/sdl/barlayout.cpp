@@ -75,12 +75,14 @@ static void lastpicklines(const facts& told, std::vector<line>& lines) {
     if (std::none_of(told.lastpicks.begin(), told.lastpicks.end(), [](const made& one) { return !one.player.empty(); }))
         return;
     lines.push_back({"LAST PICKS", style::label, {}});
+    int group = 0;
     for (const made& one : told.lastpicks) {
         const std::string place = roundpick(one.pick, told.numteams);
-        lines.push_back({place + " " + one.team, style::list, {place, one.team}});
-        if (!one.player.empty()) lines.push_back({one.player, style::player, {}});
-        if (one.timedout) lines.push_back({"TIME'S UP", style::mark, {}});
-        if (one.corrected) lines.push_back({"CORRECTED", style::mark, {}});
+        group++;
+        lines.push_back({place + " " + one.team, style::list, {place, one.team}, group});
+        if (!one.player.empty()) lines.push_back({one.player, style::player, {}, group});
+        if (one.timedout) lines.push_back({"TIME'S UP", style::mark, {}, group});
+        if (one.corrected) lines.push_back({"CORRECTED", style::mark, {}, group});
     }
 }
 

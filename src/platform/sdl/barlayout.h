@@ -57,6 +57,8 @@ struct line {
     // Parts the bar may set on lines of their own when the whole is too
     // wide for it, each then wrapped at its spaces ("PICK 17" and "2.05").
     std::vector<std::string> parts;
+    // Lines of one group (a last pick's) go up whole or not at all; 0: none.
+    int group = 0;
     bool operator==(const line&) const = default;
 };
 

@@ -163,21 +163,37 @@ static int rowheight(const row& r) {
     return TTF_FontLineSkip(type.font);
 }
 
-// The lines from y down, each centred; a line that would reach past the
-// bar's bottom is left out, with every line after it.
+// The space above a line: more above a label, a big line and a warning.
+static int spaceabove(const line& one, const places& where) {
+    const bool apart = one.style == style::label || one.style == style::big || one.style == style::alarm ||
+                       one.style == style::warning || (one.group && one.style == style::list);
+    return apart ? where.listletters : where.listletters / 3;
+}
+
+static int heightof(const line& one, const places& where, int room) {
+    int height = spaceabove(one, where);
+    for (const row& r : rowsof(one, where, room)) height += rowheight(r);
+    return height;
+}
+
+// The lines from y down, each centred; a line (or a group's first line,
+// with its group) that would reach past the bar's bottom is left out, with
+// every line after it.
 static void putlines(SDL_Surface* bar, const std::vector<line>& lines, const places& where, int y) {
     const int room = bar->w;
-    for (const line& one : lines) {
-        const int before = (one.style == style::label || one.style == style::big || one.style == style::alarm ||
-                            one.style == style::warning)
-                               ? where.listletters
-                               : where.listletters / 3;
-        std::vector<row> rows = rowsof(one, where, room);
-        int height = before;
-        for (const row& r : rows) height += rowheight(r);
-        if (y + height > bar->h) return;
-        y += before;
-        for (const row& r : rows) {
+    for (size_t i = 0; i < lines.size(); i++) {
+        const line& one = lines[i];
+        const bool startsgroup = one.group && (i == 0 || lines[i - 1].group != one.group);
+        if (startsgroup) {
+            int height = 0;
+            for (size_t j = i; j < lines.size() && lines[j].group == one.group; j++)
+                height += heightof(lines[j], where, room);
+            if (y + height > bar->h) return;
+        } else if (y + heightof(one, where, room) > bar->h) {
+            return;
+        }
+        y += spaceabove(one, where);
+        for (const row& r : rowsof(one, where, room)) {
             putrow(bar, r, 0, y, room);
             y += rowheight(r);
         }
