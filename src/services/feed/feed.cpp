@@ -57,7 +57,8 @@ void deskcommand(std::string_view command, std::string_view seconds, std::string
 
 namespace {
 struct book {
-    std::mutex lock;
+    std::mutex recording;  // one recording at a time, held while the journal makes it durable
+    std::mutex lock;       // the recordings, held only to read or add: a reader never waits for the disk
     std::vector<draft::bookentry> recordings;  // in the order recorded, the resumed journal's first
 };
 }  // namespace
@@ -84,9 +85,9 @@ static void fromlist(draft::bookentry& entry) {
 std::string recordplayer(draft::bookentry entry, bool insist) {
     if (entry.pick < 0 || entry.pick >= pickcount()) return "no such pick";
     fromlist(entry);
-    std::lock_guard<std::mutex> hold(kept.lock);
+    std::lock_guard<std::mutex> one(kept.recording);
     if (!entry.name.empty()) {
-        for (const draft::bookentry& stands : draft::standing(kept.recordings, pickcount())) {
+        for (const draft::bookentry& stands : pickbook()) {
             if (stands.pick == entry.pick || !sameplayer(stands, entry)) continue;
             if (!insist) return entry.name + " is taken already, by pick " + std::to_string(stands.pick + 1);
             entry.flags |= draft::bookflag::insisted;
@@ -94,8 +95,13 @@ std::string recordplayer(draft::bookentry entry, bool insist) {
     }
     std::string refused = journal::recordrun(entry);
     if (!refused.empty()) return "not recorded: " + refused;
-    kept.recordings.push_back(entry);
-    live::bookchanged(entry, draft::standing(kept.recordings, pickcount()));
+    std::vector<draft::bookentry> standing;
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        kept.recordings.push_back(entry);
+        standing = draft::standing(kept.recordings, pickcount());
+    }
+    live::bookchanged(entry, standing);
     if (!(entry.flags & draft::bookflag::correction) && !entry.name.empty())
         voice::selected(entry.pick, entry.name, entry.position);
     return "";
