@@ -463,7 +463,7 @@ int32_t secondsarg(const std::string& text, int32_t high, const char* what) {
 }
 
 void unknownoption(const std::string& given, const std::vector<const char*>& known) {
-    std::string_view name = given.substr(0, given.find('='));
+    const std::string name = given.substr(0, given.find('='));  // a string: a view of substr's temporary would dangle
     const char* best = nullptr;
     size_t bestdistance = 0;
     for (const char* option : known) {
