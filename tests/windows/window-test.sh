@@ -2,8 +2,9 @@
 # pickwatch.exe in a window under Wine: keys typed with xdotool, the window's
 # picture compared with the Linux simulator's screenshot after the same keys,
 # pixel for pixel, then the farewell text and the exit code compared with
-# the simulator's; then the live view, Ctrl+C in the console, and a fault at
-# start-up shown in a message box. Runs on a display of its own
+# the simulator's; then the live view, the side bars full screen on a 16:9
+# screen, Ctrl+C in the console, and a fault at start-up shown in a message
+# box. Runs on a display of its own
 # (tests/sdl/xvfb.sh), in the Wine prefix that wine-env.sh sets up.
 #   window-test.sh PICKWATCH.EXE PICKWATCH-SIM SDL-FIXTURE LIVE-PROBE|none WORKDIR
 set -u
@@ -63,6 +64,38 @@ if [ "$probe" != none ]; then
     xdotool key x
     expectexit 0
     echo "pickwatch.exe: the live view answers on 127.0.0.1:$port"
+fi
+
+# The side bars full screen on a 16:9 screen of its own, in the font of the
+# zip's fonts folder: the pick, on deck and PAUSED read back by OCR. Wine's
+# session is begun afresh on each display.
+if [ -f "$(dirname "$exe")/fonts/DejaVuSans-Bold.ttf" ] && command -v tesseract >/dev/null 2>&1; then
+    . "$here/../sdl/xserver.sh"
+    narrow=$DISPLAY
+    wineserver -k 2>/dev/null
+    wineserver -w
+    startxserver "$work/wide" 1920x1080x24 || fail "no 1920x1080 X server"
+    rm -f "$work/trace.log"
+    startprogram
+    typekeys 1 x
+    barsays() {
+        xwd -root -silent >"$work/wide.xwd" 2>/dev/null &&
+            convert "$work/wide.xwd" -crop 240x1080+0+0 +repage -negate "$work/bar.png" 2>/dev/null || return 1
+        found=$(tesseract "$work/bar.png" - --psm 4 2>/dev/null | tr -s '\n' ' ')
+        lastnote="OCR read: $found"
+        [[ $found == *"PICK 1"* && $found == *"ON DECK"* && $found == *PAUSED* ]]
+    }
+    waitfor "the side bar to say the pick" barsays
+    presents=$(tracecount present)
+    typekeys 1 Escape
+    waitfor "the farewell board" hastrace present $((presents + 1))
+    xdotool key x
+    expectexit 0
+    wineserver -k 2>/dev/null
+    wineserver -w
+    stopxserver
+    export DISPLAY=$narrow
+    echo "pickwatch.exe full screen at 1920x1080: the side bar reads: $found"
 fi
 
 # Ctrl+C in the console ends the program at once, silently, as SIGINT does on
