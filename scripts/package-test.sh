@@ -48,8 +48,10 @@ PICKWATCH_WINEPREFIX=$root/build-windows/wineprefix \
 
 # ---------------------------------------------------------------- the Debian package
 
-lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
+# Lintian leaves its caches (mldbm-elf-*) in the temporary folder: one of its own.
+mkdir -p "$work/lintian"
+TMPDIR=$work/lintian lintian --fail-on error "$deb" 2>&1 | grep -v 'running with root privileges' || true
+TMPDIR=$work/lintian lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
 echo "lintian: no error"
 depends=$(dpkg-deb -f "$deb" Depends)
 for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core libpng16-16 libflite1 libc6; do

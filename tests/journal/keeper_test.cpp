@@ -187,7 +187,7 @@ TEST(JournalVersion, AFileKeepsItsVersionToItsEnd) {
 // written; the file stays well below what was written.
 TEST(JournalVersion, ACompactedJournalKeepsTheNightsRecord) {
     const int tickscompacting = int(journal::compactjournal / journal::recordbytes / 5);
-    std::vector<int16_t> largest(size_t(formats::maxpicks));
+    std::vector<int16_t> largest(static_cast<size_t>(formats::maxpicks));
     for (size_t i = 0; i < largest.size(); i++) largest[i] = int16_t(i % 7 + 1);
     std::vector<int16_t> everypick(largest.size());
     for (size_t i = 0; i < everypick.size(); i++) everypick[i] = int16_t(i);
