@@ -1,5 +1,6 @@
 // The league's players list.
 #include "formats/players.h"
+#include "formats/source.h"
 
 #include <cstdio>
 #include <unordered_map>
@@ -133,11 +134,7 @@ playerslist readplayers(std::span<const uint8_t> bytes) {
     std::unordered_map<std::string, int64_t> seen;  // a player's fields, to the line that listed it
     int64_t line = 0;
     while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
-        std::string_view raw = text.substr(0, end);
-        size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
-        text.remove_prefix(next);
+        std::string_view raw = takeline(text);
         line++;
         if (raw.starts_with('#') || raw.find_first_not_of(" \t") == std::string_view::npos) continue;
         if (list.players.size() == maxplayers) {

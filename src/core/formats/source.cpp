@@ -94,4 +94,13 @@ bool readpiece(textfile& file, int size, piece& out) {
     return true;
 }
 
+std::string_view takeline(std::string_view& text) {
+    size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
+    size_t next = end == std::string_view::npos ? text.size() : end + 1;
+    if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
+    text.remove_prefix(next);
+    return line;
+}
+
 }  // namespace formats

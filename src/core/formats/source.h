@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace formats {
 
@@ -31,6 +32,12 @@ source fromstdio(std::FILE* file);
 
 // Exactly size bytes, or false (a short read, the end, a read error).
 bool readitem(source& from, uint8_t* into, size_t size);
+
+// ---------------------------------------------------------------- lines in memory
+
+// The first line of text, without its end (LF, CR or CR LF), taken off the
+// front of text: the whole-file readers' way through a file they hold.
+std::string_view takeline(std::string_view& text);
 
 // ---------------------------------------------------------------- text mode
 

@@ -1,5 +1,6 @@
 // The spoken names file and the recordings' file names.
 #include "formats/spoken.h"
+#include "formats/source.h"
 
 #include <cstdio>
 
@@ -95,11 +96,7 @@ spokennames readspoken(std::span<const uint8_t> bytes, int32_t numteams) {
     int64_t line = 0;
     int64_t beyond = 0;  // lines past the last team that hold a name
     while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
-        std::string_view raw = text.substr(0, end);
-        size_t next = end == std::string_view::npos ? text.size() : end + 1;
-        if (end != std::string_view::npos && text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
-        text.remove_prefix(next);
+        std::string_view raw = takeline(text);
         line++;
         std::string_view name = trimmed(raw);
         if (name.empty()) continue;

@@ -12,13 +12,18 @@ namespace live {
 
 // ---------------------------------------------------------------- JSON text
 
-static void addstring(std::string& out, std::string_view text) {
+// Text as a JSON string. The board's text is one byte a character, so a
+// byte past ASCII is escaped as the character of that number; the pick
+// book's recordings are UTF-8 (the desk and the journal see to it) and are
+// kept as they are. The quote, the backslash and control characters are
+// escaped either way.
+static void addstring(std::string& out, std::string_view text, bool utf8 = false) {
     out += '"';
     for (unsigned char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
-        } else if (c < 0x20 || c >= 0x7f) {
+        } else if (c < 0x20 || c == 0x7f || (c > 0x7f && !utf8)) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
             out += escaped;
@@ -28,6 +33,8 @@ static void addstring(std::string& out, std::string_view text) {
     }
     out += '"';
 }
+
+static void addutf8(std::string& out, std::string_view text) { addstring(out, text, true); }
 
 static void addfield(std::string& out, const char* name) {
     if (out.back() != '{') out += ',';
@@ -154,26 +161,6 @@ std::string lastpicksjson(std::span<const draft::visit> visits) {
 }
 
 // ---------------------------------------------------------------- the pick book
-
-// UTF-8 text as a JSON string: the recordings are UTF-8 without control
-// characters (the desk and the journal see to it), kept as they are but
-// for the quote and the backslash; any control character is escaped all the same.
-static void addutf8(std::string& out, std::string_view text) {
-    out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    out += '"';
-}
 
 std::string playerjson(const draft::bookentry& entry) {
     std::string out = "{";
