@@ -63,7 +63,10 @@ static constexpr int idleseconds = 10;         // a connection that sends or tak
 static constexpr size_t connectionmemory = 32 * 1024;  // a request's headers and buffers
 static constexpr size_t streamblock = 8 * 1024;        // a stream's write buffer, within that
 static constexpr int sendbuffer = 64 * 1024;   // bytes queued for a viewer before its writes wait
-static constexpr int listenbacklog = 64;
+// Connections the system holds before the server takes them: a crowd that
+// reconnects thousands of times a second overflows a short queue, and a
+// newcomer whose opening is dropped waits a second for its retry.
+static constexpr int listenbacklog = 1024;
 static constexpr size_t toneslots = 64;        // speaker changes kept for viewers that lag
 static constexpr auto heartbeat = std::chrono::seconds(5);  // an idle stream's sign of life
 static constexpr auto stalltime = std::chrono::seconds(15);  // a stream's peer acknowledging nothing this long is dropped
