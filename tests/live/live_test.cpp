@@ -841,7 +841,14 @@ TEST_F(LiveView, TheLastPicksGoOnlyWhenAStayEnds) {
 
 // ---------------------------------------------------------------- limits and refusals
 
-// Viewers from four addresses fill every place; an address has 64 of them.
+// Whether the stream ends with its last chunk (not cut), its events read.
+static bool endscleanly(stream& viewer) {
+    while (!viewer.next().name.empty()) {}
+    return viewer.ended && viewer.pending.rfind("0\r\n", 0) == 0;
+}
+
+// Viewers from four addresses fill every place; an address has 64 of them,
+// and a newcomer from another address takes the oldest stream's place.
 TEST_F(LiveView, EveryViewersPlaceAtOnce) {
     const char* const sources[] = {"127.0.0.1", "127.0.1.1", "127.0.1.2", "127.0.1.3"};
     static_assert(std::size(sources) * 64 == live::maxviewers);
@@ -851,10 +858,10 @@ TEST_F(LiveView, EveryViewersPlaceAtOnce) {
             watching.push_back(std::make_unique<stream>(port, source));
             ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1 << " from " << source;
         }
-    stream refused(port, "127.0.1.9");
+    stream refused(port, "127.0.0.1");
     EXPECT_EQ(statusof(refused.head), 503);
     EXPECT_EQ(refused.pending + client::readall(refused.sock),
-              "Too many viewers: the live view takes 256 at once. Try again later.\n");
+              "Too many viewers from one address: the live view takes 64 from each. Try again later.\n");
     // The short requests still have their places; HEAD takes none.
     EXPECT_EQ(viewers(bodyof(get("/state.json"))), live::maxviewers);
     std::string head = get("/events", "HEAD");
@@ -872,7 +879,10 @@ TEST_F(LiveView, EveryViewersPlaceAtOnce) {
               "Too many viewers from one address: the live view takes 64 from each. Try again later.\n");
     watching.push_back(std::make_unique<stream>(port, "127.0.1.9"));
     EXPECT_EQ(statusof(watching.back()->head), 200);
-    EXPECT_EQ(statusof(stream(port, "127.0.1.10").head), 503);
+    watching.push_back(std::make_unique<stream>(port, "127.0.1.10"));
+    EXPECT_EQ(statusof(watching.back()->head), 200);
+    EXPECT_TRUE(endscleanly(*watching.front())) << "the oldest of an address holding 64 gives its place";
+    watching.erase(watching.begin());
 
     // Every viewer is still sent each change.
     tell(at(draft::phase::onclock, 2, 90), "130");
@@ -1062,7 +1072,19 @@ static std::vector<std::string> loopbacks(int first, int count) {
 // Whoever trickles, from however many addresses (the proxy's among them),
 // a new viewer on another address is answered throughout: the places are
 // shared fairly, not first come. Shut out, it would get no answer at all.
+// A place given to the viewer can still go to a later newcomer before its
+// request is read, when the crowd's connections come in a burst (a loaded
+// machine queues them): as a browser retries a failed load, each probe is
+// tried a few times, and every probe must be answered. Shut out, a probe's
+// tries would each have a slim chance, and few probes all of their answers.
 TEST_F(LiveView, NoCrowdOfTricklersShutsANewViewerOut) {
+    auto probe = [] {
+        for (int tries = 0; tries < 4; tries++) {
+            if (statusof(get("/state.json")) == 200) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
     struct row {
         const char* what;
         std::vector<std::string> addresses;
@@ -1079,11 +1101,39 @@ TEST_F(LiveView, NoCrowdOfTricklersShutsANewViewerOut) {
         int asked = 0, answered = 0;
         while (std::chrono::steady_clock::now() - start < std::chrono::seconds(4)) {
             asked++;
-            if (statusof(get("/state.json")) == 200) answered++;
+            if (probe()) answered++;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
         }
         EXPECT_EQ(answered, asked) << r.what;
     }
+}
+
+// 200 addresses hold every stream's place (56 of them two): a viewer on
+// another address is given its stream, in the place of the oldest stream
+// of those holding two, which ends. A second stream from it would leave it
+// holding as many as the most, so it is refused.
+TEST_F(LiveView, NoCrowdHoldingStreamsShutsANewViewerOut) {
+    const std::vector<std::string> sources = loopbacks(3 * 256, 200);
+    std::vector<std::unique_ptr<stream>> watching;
+    for (int i = 0; i < live::maxviewers; i++) {
+        const std::string& source = sources[size_t(i) % sources.size()];
+        watching.push_back(std::make_unique<stream>(port, source.c_str()));
+        ASSERT_EQ(statusof(watching.back()->head), 200) << "viewer " << i + 1 << " from " << source;
+    }
+    stream newcomer(port, "127.0.4.1");
+    ASSERT_EQ(statusof(newcomer.head), 200);
+    EXPECT_NE(newcomer.next().name, "") << "its first event";
+    EXPECT_TRUE(endscleanly(*watching.front())) << "the oldest of " << sources.front();
+    for (size_t i = 1; i < watching.size(); i += 37)
+        EXPECT_EQ(watching[i]->until("alive").name, "alive") << "viewer " << i + 1 << " keeps its stream";
+
+    stream second(port, "127.0.4.1");
+    EXPECT_EQ(statusof(second.head), 503);
+    EXPECT_EQ(second.pending + client::readall(second.sock),
+              "Too many viewers: the live view takes 256 at once. Try again later.\n");
+    EXPECT_EQ(viewers(bodyof(get("/state.json"))), live::maxviewers);
+    watching.clear();
+    EXPECT_TRUE(countsviewers(1));
 }
 
 // The proxy speaks for many, so its streams count for the addresses it

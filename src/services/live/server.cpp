@@ -229,6 +229,7 @@ static std::shared_ptr<const encoded> currentpng() {
 // ---------------------------------------------------------------- places
 
 namespace {
+struct viewer;
 struct place {
     MHD_socket sock = MHD_INVALID_SOCKET;
     std::string address;       // the peer's, numeric
@@ -247,6 +248,7 @@ struct placebook {
     std::map<std::string, int, std::less<>> waitingfrom, streamsfrom;
     int waiting = 0;
     int proxystreams = 0;  // streams through the proxy, for any address
+    std::vector<viewer*> streams;  // the streams counted, oldest first
     steadyclock::time_point lastsweep;
 };
 }  // namespace
@@ -485,6 +487,10 @@ static hostheader hostof(MHD_Connection* connection) {
 namespace {
 struct viewer {
     MHD_Connection* connection = nullptr;
+    // Its place was given to a newcomer: it is no longer counted, and its
+    // reader ends the stream at its next call. Set under places.lock and
+    // read under view.sleeplock by the server's thread.
+    std::atomic<bool> evicted{false};
     std::string from;      // the address its place counts for
     bool viaproxy = false; // it came through the proxy
     uint64_t changes = 0;  // the last change sent
@@ -533,7 +539,7 @@ static std::string nextevents(viewer& me) {
         // A change made after this look wakes the stream: the waker takes
         // the sleepers after the change is counted.
         std::lock_guard<std::mutex> hold(view.sleeplock);
-        if (view.closing) return "";
+        if (view.closing || me.evicted) return "";
         if (view.changes.load() == me.changes) {
             if (steadyclock::now() - me.lastsent >= heartbeat) return "event: alive\ndata: \n\n";
             view.sleeping.emplace_back(me.connection, me.lastsent);
@@ -593,10 +599,11 @@ static bool stalled(viewer& me, size_t adding) {
 // the stream sleeps.
 static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
     auto& me = *static_cast<viewer*>(cls);
+    if (me.evicted) return MHD_CONTENT_READER_END_OF_STREAM;
     if (me.sent == me.pending.size()) {
         me.pending = nextevents(me);
         me.sent = 0;
-        if (me.pending.empty()) return view.closing ? MHD_CONTENT_READER_END_OF_STREAM : 0;
+        if (me.pending.empty()) return view.closing || me.evicted ? MHD_CONTENT_READER_END_OF_STREAM : 0;
         if (stalled(me, me.pending.size())) return MHD_CONTENT_READER_END_WITH_ERROR;
         me.lastsent = steadyclock::now();
     }
@@ -606,15 +613,62 @@ static ssize_t readstream(void* cls, uint64_t, char* buffer, size_t room) {
     return ssize_t(count);
 }
 
+// A stream's place let go (under places.lock): it no longer counts.
+static void uncountstream(viewer& me) {
+    places.streams.erase(std::find(places.streams.begin(), places.streams.end(), &me));
+    uncount(places.streamsfrom, me.from);
+    if (me.viaproxy) places.proxystreams--;
+    view.viewers.fetch_sub(1);
+}
+
+// The server lets the stream go (its connection closed): the viewer is
+// freed here and only here, whether or not its place was given away.
 static void leavestream(void* cls) {
     auto* me = static_cast<viewer*>(cls);
     {
         std::lock_guard<std::mutex> hold(places.lock);
-        uncount(places.streamsfrom, me->from);
-        if (me->viaproxy) places.proxystreams--;
+        if (!me->evicted) uncountstream(*me);
     }
     delete me;
-    view.viewers.fetch_sub(1);
+}
+
+// Gives a stream's place away (under places.lock): it is uncounted now,
+// and it ends at its reader's next call, woken if it sleeps. The waker may
+// hold it among those it is resuming; then it is not in the sleepers, and
+// the waker's resume wakes it.
+static void evictstream(viewer& me) {
+    uncountstream(me);
+    bool sleeps = false;
+    {
+        std::lock_guard<std::mutex> hold(view.sleeplock);
+        me.evicted = true;
+        auto found = std::find_if(view.sleeping.begin(), view.sleeping.end(),
+                                  [&](const auto& one) { return one.first == me.connection; });
+        if (found != view.sleeping.end()) {
+            view.sleeping.erase(found);
+            sleeps = true;
+        }
+    }
+    if (sleeps) MHD_resume_connection(me.connection);
+}
+
+// With every stream's place taken (under places.lock): frees the oldest
+// stream of the addresses that hold the most, if they hold more than mine
+// would with one more; whether a place was freed. A crowd of addresses
+// thus shares the places, and a newcomer's address is never the one left out.
+static bool freestreamfor(int mine) {
+    viewer* chosen = nullptr;
+    int most = mine + 1;
+    for (viewer* one : places.streams) {  // oldest first: of those holding as many, the first found goes
+        int holds = countof(places.streamsfrom, one->from);
+        if (holds > most) {
+            chosen = one;
+            most = holds;
+        }
+    }
+    if (!chosen) return false;
+    evictstream(*chosen);
+    return true;
 }
 
 // The waker: resumes every sleeping stream at each change, and each one
@@ -743,21 +797,26 @@ static MHD_Result serveevents(MHD_Connection* connection, bool head, const std::
     // HEAD takes no place and gets the stream's headers alone: a streamed
     // answer would end with a last chunk even for HEAD.
     if (head) return answertext(connection, MHD_HTTP_OK, "", "text/event-stream");
-    if (view.viewers.load() >= maxviewers) return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomany());
-    {
-        std::lock_guard<std::mutex> hold(places.lock);
-        if (countof(places.streamsfrom, from) >= streamsperaddress)
-            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanyfromone());
-        if (viaproxy && places.proxystreams >= proxystreams)
-            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, toomanythroughproxy());
-        places.streamsfrom[from]++;
-        if (viaproxy) places.proxystreams++;
-    }
-    view.viewers.fetch_add(1);
     auto* me = new viewer;
     me->connection = connection;
     me->from = from;
     me->viaproxy = viaproxy;
+    {
+        std::lock_guard<std::mutex> hold(places.lock);
+        const int mine = countof(places.streamsfrom, from);
+        std::string why;
+        if (mine >= streamsperaddress) why = toomanyfromone();
+        else if (viaproxy && places.proxystreams >= proxystreams) why = toomanythroughproxy();
+        else if (view.viewers.load() >= maxviewers && !freestreamfor(mine)) why = toomany();
+        if (!why.empty()) {
+            delete me;
+            return answertext(connection, MHD_HTTP_SERVICE_UNAVAILABLE, why);
+        }
+        places.streamsfrom[from]++;
+        if (viaproxy) places.proxystreams++;
+        places.streams.push_back(me);
+        view.viewers.fetch_add(1);
+    }
     if (const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD))
         me->sock = info->connect_fd;
     MHD_Response* response =
