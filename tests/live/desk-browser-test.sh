@@ -16,6 +16,8 @@ need xdotool chromium
 rm -rf "$work" && mkdir -p "$work/league" || fail "cannot make $work"
 cp "$share"/NAMES.PKW "$share"/ROUNDS.PKW "$share"/LIGHTS.PIC "$share"/LEDNUMS.PIC "$work/league/" ||
     fail "no sample league in $share"
+printf '# name\tposition\tpro team\nJos\xc3\xa9 N\xc3\xba\xc3\xb1ez\tRB\tMIA\nJalen Hurts\tQB\tPHI\nHurtado Ruiz\tTE\tLV\n' \
+    >"$work/league/PLAYERS.TXT"
 trap 'browserstop 2>/dev/null; rm -rf "$work"' EXIT
 pin=314159
 
@@ -98,6 +100,38 @@ waitfor "the desk paired after the restart" deskis STOPPED
 press startstop
 expectstate "started from the desk after the resume" '"running":true'
 echo "after kill -9 and the resume the desk goes on, paired"
+
+# (The page's words come back from Chromium JSON-escaped.)
+# The pick book from the desk: a few letters find the player (accents and
+# case ignored), the pick is said recorded once the desk answers, a second
+# take is refused and marked until the operator insists, free text is taken.
+search() { desk "document.getElementById('search').value = '$1', document.getElementById('search').dispatchEvent(new Event('input')), 'typed'"; }
+firstfound() {
+    desk "(document.querySelector('#found button') || {}).textContent || 'none'"
+    lastnote="the desk found: $seen"
+    [[ $seen == "$1"* ]]
+}
+insistshown() { desk "document.getElementById('insist').hidden ? 'hidden' : 'shown'"; [ "$seen" = shown ]; }
+waitfor "the search box" desk "document.getElementById('find').hidden ? 'x' : 'shown'"
+search NUN
+waitfor "NUN to find the player" firstfound 'Jos\u00e9 N\u00fa\u00f1ez RB, MIA'
+desk "document.querySelector('#found button').click(), 'chosen'"
+press next
+expectstate "the first player recorded" '"pick":2,' '"player":"Jos'
+waitfor "the desk to say it recorded" messageis 'The pick is in: Jos\u00e9 N\u00fa\u00f1ez at pick #1 (recorded)'
+search 'jos nu'
+waitfor "the player marked taken" firstfound 'Jos\u00e9 N\u00fa\u00f1ez RB, MIA taken, pick 1'
+desk "document.querySelector('#found button').click(), 'chosen'"
+press next
+waitfor "a second take refused" messageis 'Jos\u00e9 N\u00fa\u00f1ez is taken already, by pick 1'
+waitfor "take anyway offered" insistshown
+expectstate "no pick made by the refusal" '"pick":2,'
+press insist
+expectstate "the insisted take" '"pick":3,'
+search 'Some Rookie'
+press next
+expectstate "a free-text player" '"pick":4,' '"player":"Some Rookie"'
+echo "the desk's search, a pick, a refused second take then insisted, free text"
 
 # The end asks to confirm (answered yes here), then GOODBYE.
 desk "window.confirm = () => true, 'ok'"
