@@ -380,7 +380,7 @@ TEST(JournalFiles, GoingOnCutsATornRecordAway) {
     std::string path = (dir / "j").string();
     bytes kept = journalof(night);
     bytes torn = kept;
-    torn.resize(torn.size() - 7);  // the last record cut
+    torn.erase(torn.end() - 7, torn.end());  // the last record cut
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(torn.data()), torn.size());
     journal::reading found = journal::readfile(path, league());
     journal::writer w;
