@@ -70,11 +70,53 @@ TEST(Desk, TimeIsDrawnAsAnyCountAndStaysWithinTheFace) {
     }
 }
 
+// goto types the keys the operator would: Enter or B as often as the pick
+// on the clock is away, taken only while still short or past (keys before it
+// count), then Space if the clock runs and R, so the pick asked for is on the
+// clock, stopped, at its full time; a pick outside the draft types nothing.
+TEST(Desk, GotoMovesTheClockToThePickByTheKeysOfTheKeyboard) {
+    fixture::folder dir;
+    fixture::writeleague(dir, 60, 3, 2);
+    struct gotocase {
+        const char* name;
+        const char* script;
+        std::vector<int> keys;
+        const char* shown;  // the room's screen at the end, two seconds after: team, round, clock
+    } const cases[] = {
+        {"forward from a stopped pick", "x +1 desk:goto:4", {'x', 13, 13, 13, 'r'}, "TEAM 1|ROUND 2|100"},
+        {"forward from a running pick", "x +1 space +5 desk:goto:4", {'x', ' ', 13, 13, 13, 'r'},
+         "TEAM 1|ROUND 2|100"},
+        {"back", "x +1 enter enter enter enter +2 desk:goto:2", {'x', 13, 13, 13, 13, 'b', 'b', 'b', 'r'},
+         "TEAM 2|ROUND 1|100"},
+        {"to the pick on the clock, running: stopped and restarted", "x +1 space +5 desk:goto:1",
+         {'x', ' ', ' ', 'r'}, "TEAM 1|ROUND 1|100"},
+        {"the last pick", "x +1 desk:goto:6", {'x', 13, 13, 13, 13, 13, 'r'}, "TEAM 3|ROUND 2|100"},
+        {"keys typed before it count: never past the pick", "x +1 desk:next desk:goto:3",
+         {'x', 13, 13, 'r'}, "TEAM 3|ROUND 1|100"},
+        {"outside the draft: refused, nothing typed", "x +1 desk:goto:7", {'x'}, "TEAM 1|ROUND 1|100"},
+        {"at the title: nothing typed", "desk:goto:3 +1 x", {'x'}, "TEAM 1|ROUND 1|100"},
+    };
+    for (const gotocase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::run r = sim::runkeys(dir, c.script, {"--idle", "2"});
+        EXPECT_EQ(keysread(r), c.keys);
+        sim::view v = sim::finalview(r);
+        auto trimmed = [](const std::string& row) {
+            size_t from = row.find_first_not_of(' '), to = row.find_last_not_of(' ');
+            return from == std::string::npos ? std::string() : row.substr(from, to - from + 1);
+        };
+        EXPECT_EQ(trimmed(v.rows[0]) + "|" + trimmed(v.rows[2]) + "|" + v.face, c.shown);
+    }
+    sim::run refused = sim::runkeys(dir, "x +1 desk:goto:7", {"--idle", "0.5"});
+    EXPECT_NE(refused.err.find("pick 7 is not in the draft: its picks are from 1 to 6"), std::string::npos) << refused.err;
+}
+
 TEST(Desk, BadDeskWordsAreUsageErrors) {
     fixture::folder dir;
     fixture::writeleague(dir, 60, 3, 2);
     for (const char* word : {"desk:", "desk:jump", "desk:time", "desk:time:0", "desk:time:600", "desk:time:-600",
-                             "desk:time:1.5", "desk:time:+-3", "desk:start:5x"}) {
+                             "desk:time:1.5", "desk:time:+-3", "desk:start:5x",
+                             "desk:goto", "desk:goto:0", "desk:goto:-1", "desk:goto:2x"}) {
         SCOPED_TRACE(word);
         sim::run r = sim::runkeys(dir, std::string("x ") + word);
         EXPECT_EQ(r.code, 2);

@@ -128,10 +128,22 @@ waitfor "take anyway offered" insistshown
 expectstate "no pick made by the refusal" '"pick":2,'
 press insist
 expectstate "the insisted take" '"pick":3,'
+waitfor "the insisted take said recorded" messageis 'The pick is in: Jos\u00e9 N\u00fa\u00f1ez at pick #2 (recorded)'
 search 'Some Rookie'
 press next
 expectstate "a free-text player" '"pick":4,' '"player":"Some Rookie"'
 echo "the desk's search, a pick, a refused second take then insisted, free text"
+
+# Go to a pick, confirmed: the clock there, stopped at full time; a pick
+# outside the draft refused with its reason.
+desk "window.confirm = () => true, 'ok'"
+desk "document.getElementById('gotopick').value = '2', document.getElementById('goto').requestSubmit(), 'sent'"
+expectstate "gone to pick 2" '"pick":2,' '"running":false' '"clock":"1:30"'
+waitfor "the desk to say where" messageis "The clock is at pick #2"
+picks=$(grep -o '"picks":[0-9]*' "$work/state.json" | head -1 | cut -d: -f2)
+desk "document.getElementById('gotopick').value = '999', document.getElementById('goto').requestSubmit(), 'sent'"
+waitfor "a pick outside the draft refused" messageis "pick 999 is not in the draft: its picks are from 1 to $picks"
+echo "go to a pick from the desk, confirmed; one outside the draft refused"
 
 # The end asks to confirm (answered yes here), then GOODBYE.
 desk "window.confirm = () => true, 'ok'"

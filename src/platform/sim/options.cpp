@@ -89,7 +89,7 @@ The key script:
     shot:FILE.png
                  write a screenshot of the screen at the script's time
     desk:start desk:stop desk:next desk:back desk:restart desk:end
-    desk:time:SECONDS desk:pick:NAME desk:pick!:NAME desk:fix:N:NAME
+    desk:time:SECONDS desk:pick:NAME desk:pick!:NAME desk:fix:N:NAME desk:goto:N
                  a command of the operator's desk (the desk is then on):
                  the keys it types, judged when the program comes to them
                  (start and stop only where the clock is not already so);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "draft/draftstate.h"
 #include "feed/host.h"
 #include "formats/players.h"
 #include "live/sockets.h"
@@ -244,6 +245,11 @@ static bool onpick() { return last.phase == draft::phase::onclock; }
 static bool whenonclock(const pc::typedkey& key) { return judged(key, onpick()); }
 static bool whenstopped(const pc::typedkey& key) { return judged(key, onpick() && !last.running); }
 static bool whenrunning(const pc::typedkey& key) { return judged(key, onpick() && last.running); }
+// goto's Enter and B: taken only while the pick on the clock is short of or
+// past the pick asked for (key.value, from 0), so a goto never overshoots
+// whatever keys came before it.
+static bool whenbefore(const pc::typedkey& key) { return judged(key, onpick() && last.pickindex < key.value); }
+static bool whenafter(const pc::typedkey& key) { return judged(key, onpick() && last.pickindex > key.value); }
 
 void moment(const draft::moment& now) {
     last = now;
@@ -337,6 +343,12 @@ constexpr command commands[] = {
          key = pc::typedkey{};
          return playerproblem(asked.player, true);
      }},
+    {"goto",
+     [](const form& asked, pc::typedkey& key) {
+         if (!picknumberof(asked.seconds)) return std::string("goto needs the pick's number, from 1");
+         key = pc::typedkey{};
+         return std::string();
+     }},
 };
 }  // namespace
 
@@ -375,10 +387,45 @@ static std::string record(const form& asked) {
     return recordhook(entry, asked.insist);
 }
 
+// Types one key with a ticket of its own; false when the buffer is full.
+static bool typeticketed(pc::typedkey key, uint64_t& ticket) {
+    key.tag = ++state.tickets;
+    outcomes[key.tag % outcomeslots] = uint8_t(effect::waiting);
+    ticket = key.tag;
+    return pc::typekey(key);
+}
+
+// The clock moved to pick number pick (from 1), stopped at its full time, by the
+// keys the operator would type: Enter or B as often as the pick on the clock
+// now is away from it (each taken only while still short or past), then
+// Space if the clock runs and R. The room sees and the journal keeps exactly
+// those keys' moments. The answer waits for the last key.
+static typed typegoto(int32_t pick) {
+    int32_t picks = int32_t(draftstate.numteams) * draftstate.numrounds, target = pick - 1;
+    if (pick > picks)
+        return {0, "pick " + std::to_string(pick) + " is not in the draft: its picks are from 1 to " + std::to_string(picks)};
+    int32_t now = onclockpick;
+    if (now < 0) return {0, "no pick is on the clock"};
+    std::vector<pc::typedkey> keys;
+    for (int32_t step = now; step != target; step += target > now ? 1 : -1) {
+        pc::typedkey move = target > now ? keyof(pc::keys::enter, whenbefore) : keyof('b', whenafter);
+        move.value = target;
+        keys.push_back(move);
+    }
+    keys.push_back(keyof(pc::keys::space, whenrunning));
+    keys.push_back(keyof('r', whenonclock));
+    std::lock_guard<std::mutex> hold(state.typing);
+    uint64_t ticket = 0;
+    for (const pc::typedkey& key : keys)
+        if (!typeticketed(key, ticket)) return {0, "the keyboard buffer is full"};
+    return {ticket, ""};
+}
+
 typed run(const form& asked) {
     pc::typedkey key;
     std::string refused = make(asked, key);
     if (!refused.empty()) return {0, refused};
+    if (asked.command == "goto") return typegoto(*picknumberof(asked.seconds));
     if (asked.command == "pick" || asked.command == "fix") {
         refused = record(asked);
         if (!refused.empty() || asked.command == "fix") return {0, refused};

@@ -982,7 +982,9 @@ static MHD_Result deskcommand(MHD_Connection* connection, deskcall& call, const 
         }
         call.command = formfield(call.body, "do");
         // The fields held here while the command runs: the form's views point into them.
-        const std::string seconds = formfield(call.body, "seconds"), player = formfield(call.body, "player");
+        // goto names its pick in `pick`; fix in `seconds`, as it always has.
+        const std::string seconds = formfield(call.body, call.command == "goto" ? "pick" : "seconds"),
+                          player = formfield(call.body, "player");
         desk::form asked{call.command, seconds, player, formfield(call.body, "insist") == "1"};
         call.typed = desk::run(asked);
         call.ran = true;
