@@ -12,6 +12,9 @@
 # again at once when hung up (8 addresses of 8, 200 of 2, 200 of 8), with a
 # new viewer on another address asking for /state.json every 100 ms: the
 # program's CPU, the seconds' frames, and how soon the viewer was answered.
+# Last, 200 addresses holding every stream (each ended one opened again at
+# once), with a new viewer opening a stream every 100 ms: how soon its
+# first event came.
 #   bench/live-load.sh [BUILD_DIR] [SECONDS]
 # Needs the Debian packages xvfb and xdotool. Prints figures; never fails on
 # speed.
@@ -118,3 +121,29 @@ echo "                                  median    p99       worst"
 crowd "8 addresses of 8" 8 8
 crowd "200 addresses of 2" 200 2
 crowd "200 addresses of 8" 200 8
+
+# holders NAME ADDRESSES: the view with every stream held by a crowd.
+holders() {
+    local name=$1 addresses=$2 port cpu0 cpu1 wall0 wall1 probed
+    startclock SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0
+    port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
+    cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+    cpu0=$(cputime) wall0=$(date +%s%N)
+    probed=$("$build/live-probe" holders "$port" "$addresses" "$seconds")
+    cpu1=$(cputime) wall1=$(date +%s%N)
+    endprogram
+    awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v name="$name" \
+        -v probed="$probed" "$secondrules"'
+        END {
+            sort(seconds, ns)
+            split(probed, p, " ")
+            printf "%-22s %6.2f %%   %7.2f   %7.2f   %7.2f   %4d   %d of %d streams had, first event %.1f / %.1f / %.1f ms; %d streams opened/s\n", name,
+                100 * cpu / ticks / (wall / 1e9), seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns,
+                p[2], p[1], p[3], p[4], p[5], p[6]
+        }' "$work/trace.log"
+}
+echo
+echo "every stream held by a crowd that opens again at once; a new viewer opens a stream every 100 ms"
+echo "                       CPU use    second to frame (ms)        seconds  the viewer (median / p99 / worst)"
+echo "                                  median    p99       worst"
+holders "200 addresses holding" 200

@@ -19,6 +19,16 @@
 //                                         prints asked, answered, its answer
 //                                         times (median, p99, worst ms) and
 //                                         the crowd's connections a second
+//   live-probe holders PORT ADDRESSES SECONDS
+//                                       ADDRESSES (127.0.4.0 on) holding every
+//                                         stream, each read, one ended opened
+//                                         again at once; a new viewer (on
+//                                         127.0.5.x) opens a stream every
+//                                         100 ms and waits for its first
+//                                         event: prints asked, answered, the
+//                                         times to that event (median, p99,
+//                                         worst ms) and the crowd's streams
+//                                         opened a second
 //   live-probe flood PORT SECONDS       /voice.wav and /events asked again
 //                                         and again from many threads, until
 //                                         SECONDS or the view is gone; prints
@@ -464,6 +474,88 @@ static int crowd(int addresses, int each, double seconds) {
     return 0;
 }
 
+// ---------------------------------------------------------------- holders
+
+// A stream from source, its request sent; -1 when it cannot connect.
+static int streamfrom(const std::string& source) {
+    int sock = client::connectfrom(source.c_str(), port);
+    if (sock >= 0 && sendall(sock, request("GET", "/events"))) return sock;
+    if (sock >= 0) close(sock);
+    return -1;
+}
+
+// The crowd's side: every stream read; one that ends (its place given to
+// the viewer, or refused) is opened again at once from its address.
+static void holdstreams(const std::vector<std::string>& sources, const std::atomic<bool>& going,
+                        std::atomic<long>& opened) {
+    std::vector<int> socks;
+    std::vector<size_t> of;
+    for (int i = 0; i < 256; i++) {
+        socks.push_back(streamfrom(sources[size_t(i) % sources.size()]));
+        of.push_back(size_t(i) % sources.size());
+    }
+    static char buffer[65536];
+    while (going) {
+        std::vector<pollfd> watched;
+        for (int s : socks) watched.push_back({s, POLLIN, 0});
+        if (poll(watched.data(), watched.size(), 50) <= 0) continue;
+        for (size_t i = 0; i < watched.size(); i++) {
+            if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR)) && socks[i] >= 0) continue;
+            if (socks[i] >= 0 && recv(socks[i], buffer, sizeof buffer, MSG_DONTWAIT) > 0) continue;
+            if (socks[i] >= 0) close(socks[i]);
+            socks[i] = streamfrom(sources[of[i]]);
+            opened++;
+        }
+    }
+    for (int s : socks)
+        if (s >= 0) close(s);
+}
+
+static int holders(int addresses, double seconds) {
+    std::vector<std::string> sources;
+    for (int n = 4 * 256; n < 4 * 256 + addresses; n++)
+        sources.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    std::atomic<bool> going{true};
+    std::atomic<long> opened{0};
+    std::thread crowd(holdstreams, std::cref(sources), std::cref(going), std::ref(opened));
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // every place held
+    const long opened0 = opened;
+    const auto start = clocktime::now();
+    std::vector<double> times;
+    int asked = 0;
+    while (since(start) < seconds) {
+        asked++;
+        const auto sent = clocktime::now();
+        // Each from an address of its own (127.0.5.x): a stream closed
+        // while it sleeps is let go at its next wake, up to a second on.
+        int sock = client::connectfrom(("127.0.5." + std::to_string(asked % 250)).c_str(), port);
+        if (sock >= 0 && sendall(sock, request("GET", "/events"))) {
+            std::string got;
+            char buffer[4096];
+            // Its head and its first event (a blank line after the head's).
+            while (since(sent) < 10) {
+                ssize_t n = recv(sock, buffer, sizeof buffer, 0);
+                if (n <= 0) break;
+                got.append(buffer, size_t(n));
+                size_t head = got.find("\r\n\r\n");
+                if (head != std::string::npos && got.find("\n\n", head + 4) != std::string::npos) break;
+            }
+            if (statusof(got) == 200 && got.find("\n\n", got.find("\r\n\r\n") + 4) != std::string::npos)
+                times.push_back(since(sent) * 1000);
+        }
+        if (sock >= 0) close(sock);
+        std::this_thread::sleep_until(sent + std::chrono::milliseconds(100));
+    }
+    const double rate = double(opened - opened0) / since(start);
+    going = false;
+    crowd.join();
+    std::sort(times.begin(), times.end());
+    auto at = [&](double share) { return times.empty() ? 0.0 : times[size_t(share * double(times.size() - 1))]; };
+    std::printf("%d %zu %.2f %.2f %.2f %.0f\n", asked, times.size(), at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
+                rate);
+    return 0;
+}
+
 // ---------------------------------------------------------------- flood
 
 // Threads that ask for the announcements and open streams as fast as they
@@ -502,7 +594,7 @@ static int flood(double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT | crowd PORT ADDRESSES EACH SECONDS | flood PORT SECONDS\n");
+        std::fprintf(stderr, "usage: live-probe get PORT PATH [FILE] | events PORT SECONDS | load PORT PID | watch PORT COUNT SECONDS [ARRIVALS] | stall PORT COUNT | crowd PORT ADDRESSES EACH SECONDS | holders PORT ADDRESSES SECONDS | flood PORT SECONDS\n");
         return 2;
     }
     std::string command = argv[1];
@@ -512,6 +604,7 @@ int main(int argc, char** argv) {
     if (command == "load" && argc >= 4) return load(std::atoi(argv[3]));
     if (command == "stall" && argc >= 4) return stall(std::atoi(argv[3]));
     if (command == "crowd" && argc >= 6) return crowd(std::atoi(argv[3]), std::atoi(argv[4]), std::atof(argv[5]));
+    if (command == "holders" && argc >= 5) return holders(std::atoi(argv[3]), std::atof(argv[4]));
     if (command == "flood" && argc >= 4) return flood(std::atof(argv[3]));
     if (command == "watch" && argc >= 5) return watch(std::atoi(argv[3]), std::atof(argv[4]), argc > 5 ? argv[5] : nullptr);
     std::fprintf(stderr, "live-probe: unknown command\n");
