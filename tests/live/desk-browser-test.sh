@@ -5,7 +5,9 @@
 # follows each press; the desk's own page says at once whether the clock
 # runs. The PIN is on the console only, never on the viewers' page. Then a
 # kill -9 and a restart with the resume: the paired desk goes on without
-# the PIN.
+# the PIN. On the resumed draft the pick book from the desk's search box:
+# a pick, a second take refused then insisted, free text, a correction, the
+# book read back from /state.json; then go to a pick, confirmed.
 #   desk-browser-test.sh PICKWATCH SHARE-DIR LIVE-PROBE WORKDIR
 set -u
 pickwatch=$1 share=$2 probe=$3 work=$4
@@ -132,6 +134,13 @@ waitfor "the insisted take said recorded" messageis 'The pick is in: Jos\u00e9 N
 search 'Some Rookie'
 press next
 expectstate "a free-text player" '"pick":4,' '"player":"Some Rookie"'
+# A correction through the API, from the paired page (its cookie): pick 2's
+# second take becomes another player, the picks after it left alone.
+desk "post('/desk/command', { do: 'fix', seconds: '2', player: 'Hurtado Ruiz' }), 'sent'"
+expectstate "pick 2 corrected" '{"pick":1,"player":"Hurtado Ruiz","position":"TE","team":"LV"}' \
+    '{"pick":2,"player":"Some Rookie"' '"pick":4,'
+search hurta
+waitfor "the corrected player marked taken" firstfound 'Hurtado Ruiz TE, LV taken, pick 2'
 echo "the desk's search, a pick, a refused second take then insisted, free text"
 
 # Go to a pick, confirmed: the clock there, stopped at full time; a pick
