@@ -240,6 +240,10 @@ playersresult makeplayers(std::string_view csv) {
             result.leftout.push_back(linetext(at.line) + check.faults.front().message);
             continue;
         }
+        if (check.players.empty()) {  // the list would read the line as a comment
+            result.leftout.push_back(linetext(at.line) + "has a name beginning with #, which a players list takes for a comment");
+            continue;
+        }
         if (!seen.insert(line).second) {
             repeats++;
             continue;

@@ -204,7 +204,14 @@ static bool take(scan& s, const uint8_t* r) {
     return true;
 }
 
+// Every journal written holds a moment after its pick book's records (a
+// compaction writes the last moment after them): records with no moment
+// among them are none Pickwatch wrote.
 static void finishreading(reading& found, const draft::league& league) {
+    if (found.problem == fault::none && found.records > 0 && !found.last) {
+        found.problem = fault::badbook;
+        found.detail.clear();
+    }
     if (found.problem == fault::none && found.last) found.resume = resumepoint(*found.last, league);
 }
 
@@ -357,7 +364,9 @@ std::string reason(const reading& found) {
     case fault::otherleague: return "it belongs to another league (the teams, rounds or pick order differ)";
     case fault::beyonddraft: return "it names pick " + found.detail + ", beyond the draft";
     case fault::badrecord: return "record " + found.detail + " holds a moment the clock never has";
-    case fault::badbook: return "record " + found.detail + " holds a pick book's record that is not whole";
+    case fault::badbook:
+        return found.detail.empty() ? "it holds a pick book's records but no moment of the draft"
+                                    : "record " + found.detail + " holds a pick book's record that is not whole";
     }
     return "";
 }
