@@ -141,6 +141,11 @@ expectstate "pick 2 corrected" '{"pick":1,"player":"Hurtado Ruiz","position":"TE
     '{"pick":2,"player":"Some Rookie"' '"pick":4,'
 search hurta
 waitfor "the corrected player marked taken" firstfound 'Hurtado Ruiz TE, LV taken, pick 2'
+# A correction from the page: the player typed as free text for pick 1.
+search 'Lamar Page'
+desk "document.getElementById('fixpick').value = '1', document.getElementById('fix').requestSubmit(), 'sent'"
+expectstate "pick 1 corrected from the page" '{"pick":0,"player":"Lamar Page",' '"pick":4,'
+waitfor "the desk to say it corrected" messageis "Pick #1 is now Lamar Page (recorded)"
 echo "the desk's search, a pick, a refused second take then insisted, free text"
 
 # Go to a pick, confirmed: the clock there, stopped at full time; a pick
