@@ -114,8 +114,27 @@ done 3<<'SIZES'
 1024x768    true,true,true,true,*
 390x844     true,true,true,true,*
 SIZES
-cdp Emulation.clearDeviceMetricsOverride "{}" "$session"
 echo "at 1366x768 and other sizes the pick, the teams on deck and the last pick show beside or below the board"
+
+# The board of the night of a 12-team, 16-round snake draft, a player at
+# every pick, alone in the window at 1366x768: all of it in view, nothing
+# to scroll, in the page or in the board.
+script="(() => { const teams = [...Array(12).keys()].map((i) => 'TEAM NUMBER ' + (i + 1)); const order = [];"
+script+=" for (let r = 0; r < 16; r++) for (let i = 0; i < 12; i++) order.push(r % 2 ? 12 - i : i + 1);"
+script+=" takebook({league: {teams, order}, book: order.map((_, p) => ({pick: p, player: 'Player Number ' + p, position: 'WR'}))});"
+script+=" document.getElementById('nightonly').click();"
+script+=" const wrap = document.getElementById('nightwrap'), table = document.getElementById('nighttable'), root = document.documentElement;"
+script+=" return [table.rows.length, root.scrollWidth <= root.clientWidth, root.scrollHeight <= innerHeight,"
+script+=" wrap.scrollWidth <= wrap.clientWidth, table.getBoundingClientRect().bottom <= innerHeight].join(','); })()"
+cdp Emulation.setDeviceMetricsOverride '{"width":1366,"height":768,"deviceScaleFactor":1,"mobile":false}' "$session"
+cdp Runtime.evaluate "{\"expression\":\"$script\",\"returnByValue\":true}" "$session"
+seen=$(sed -n 's/.*"value":"\([^"]*\)".*/\1/p' <<<"$reply")
+[ "$seen" = "17,true,true,true,true" ] ||
+    fail "the board of the night alone at 1366x768: $seen (rows, the page, its height, the board, its bottom), not 17,true,true,true,true"
+pagescreenshot "$work/night.png"
+cdp Runtime.evaluate '{"expression":"document.getElementById(\"nightonly\").click()","returnByValue":true}' "$session"
+cdp Emulation.clearDeviceMetricsOverride "{}" "$session"
+echo "the board of the night of 12 teams and 16 rounds fits 1366x768 alone, with no scrolling"
 
 # The program ends: the page says so, and keeps trying. (The browser's
 # answer writes the dash of "no team" as \u2014.)
