@@ -187,3 +187,44 @@ TEST(PickBookNight, TypedThroughTheDeskAndResumedWhole) {
     EXPECT_NE(readtext(dir + "/posted/by-round.txt").find("Free Agent"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
+
+// Undo takes back a pick's latest correction: the pick's recordings are a
+// stack, each fix pushed, each undo popping one and recording again the
+// player under it; the first recording stays. Each step is a run of its own,
+// resumed from the journal the one before left, so every undo is read back
+// from the journal too.
+TEST(PickBookNight, UndoTakesBackTheLatestCorrection) {
+    std::string dir = scratch();
+    ASSERT_EQ(pkwtool(dir, "league new . --seconds 30 --rounds 2", "Foxes\nGulls\nOwls\n").code, 0);
+    writefile(dir + "/PLAYERS.TXT", "Jalen Hurts\tQB\tPHI\nJosh Allen\tQB\tBUF\n");
+    struct step {
+        const char* keys;
+        const char* refused;  // a piece of stderr, or ""
+        std::string picks;    // the report's picks CSV after it, without the header
+    };
+    const std::string hurts = "1,1,1,1,FOXES,Jalen Hurts,QB,PHI,5,", allen = "1,1,1,1,FOXES,Josh Allen,QB,BUF,5,yes\r\n",
+                      both = allen + "2,1,2,2,GULLS,Jalen Hurts,QB,PHI,2,no\r\n";
+    const step steps[] = {
+        {"x desk:start +5 desk:pick:Jalen_Hurts +1 desk:undo:1", "pick 1 has no correction to take back", hurts + "no\r\n"},
+        {"x y desk:fix:1:Josh_Allen +1 desk:undo:1", "", hurts + "yes\r\n"},
+        {"x y desk:fix:1:Josh_Allen +1 desk:fix:1:Tom_Brady +1 desk:undo:1", "", allen},
+        {"x y desk:undo:1 +1 desk:undo:1", "pick 1 has no correction to take back", hurts + "yes\r\n"},
+        {"x y desk:fix:4:Free_Agent", "", hurts + "yes\r\n2,1,2,2,GULLS,,,,0,no\r\n3,1,3,3,OWLS,,,,0,no\r\n4,2,1,3,OWLS,Free Agent,,,0,yes\r\n"},
+        {"x y desk:undo:4 +1 desk:undo:4", "pick 4 has no correction to take back", hurts + "yes\r\n"},
+        {"x y desk:fix:1:Josh_Allen +1 desk:start +2 desk:pick:Jalen_Hurts +1 desk:undo:1",
+         "Jalen Hurts is taken already, by pick 2", both},
+        {"x y desk:undo:0", "undo needs the pick's number, from 1", both},
+        {"x y desk:undo:99", "no such pick", both},
+    };
+    for (const step& s : steps) {
+        result r = simulate(dir, std::string("--journal j --start 19:00:00 --idle 0 --keys '") + s.keys + "'");
+        EXPECT_NE(r.err.find(s.refused), std::string::npos) << s.keys << "\n" << r.err;
+        if (!*s.refused) {
+            EXPECT_EQ(r.err.find("refused"), std::string::npos) << s.keys << "\n" << r.err;
+        }
+        result report = pkwtool(dir, "draft report --journal j --csv --picks");
+        ASSERT_EQ(report.code, 0) << report.err;
+        EXPECT_EQ(report.out.substr(report.out.find("\r\n") + 2), s.picks) << s.keys;
+    }
+    std::filesystem::remove_all(dir);
+}

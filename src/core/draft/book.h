@@ -3,6 +3,7 @@
 // record of the night); the book as it stands is the last of each pick's.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,5 +31,14 @@ struct bookentry {
 // The book as it stands: for each of picks picks, its last recording, or
 // one without a name when it has none (or was cleared).
 std::vector<bookentry> standing(std::span<const bookentry> recordings, int32_t picks);
+
+// What an undo of pick's latest correction records: the pick's player as it
+// stood before that correction (no name when it had none; listed and
+// correction as that recording was), flagged undo.
+// A pick's recordings form a stack: each one not an undo is pushed, each
+// undo pops the latest; the first one pushed, unless it was itself a
+// correction, is the pick as first recorded and cannot be taken back.
+// Nothing when there is no correction left to take back.
+std::optional<bookentry> undoing(std::span<const bookentry> recordings, int16_t pick);
 
 }  // namespace draft

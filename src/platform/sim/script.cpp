@@ -156,7 +156,7 @@ static std::string spaced(std::string_view word) {
 }
 
 // "desk:COMMAND", "desk:time:SECONDS", "desk:pick:NAME" (pick! insists) or
-// "desk:fix:N:NAME" or "desk:goto:N": the operator's desk, as its page sends it.
+// "desk:fix:N:NAME", "desk:undo:N" or "desk:goto:N": the operator's desk, as its page sends it.
 static std::string adddesk(int64_t time, std::string_view word, size_t number) {
     std::string_view rest = word.substr(5);
     size_t colon = rest.find(':');
@@ -173,8 +173,8 @@ static std::string adddesk(int64_t time, std::string_view word, size_t number) {
     }
     std::string refused = feed::deskrefusal(asked.command, asked.seconds, asked.player, asked.insist);
     if (refused.empty() && colon != rest.npos && asked.command != "time" && asked.command != "pick" &&
-        asked.command != "fix" && asked.command != "goto")
-        refused = "only desk:time, desk:pick, desk:fix and desk:goto take more";
+        asked.command != "fix" && asked.command != "undo" && asked.command != "goto")
+        refused = "only desk:time, desk:pick, desk:fix, desk:undo and desk:goto take more";
     if (!refused.empty()) return wordmessage(number, word, refused);
     events.push_back({time, deskevent, -1, uint32_t(deskwords.size())});
     deskwords.push_back(asked);

@@ -82,10 +82,27 @@ static void fromlist(draft::bookentry& entry) {
     }
 }
 
+// The recording an undo of pick's latest correction makes, or why there is none.
+static std::string undoing(draft::bookentry& entry) {
+    std::optional<draft::bookentry> back;
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        back = draft::undoing(kept.recordings, entry.pick);
+    }
+    if (!back) return "pick " + std::to_string(entry.pick + 1) + " has no correction to take back";
+    entry = *back;
+    return "";
+}
+
 std::string recordplayer(draft::bookentry entry, bool insist) {
     if (entry.pick < 0 || entry.pick >= pickcount()) return "no such pick";
-    fromlist(entry);
     std::lock_guard<std::mutex> one(kept.recording);
+    if (entry.flags & draft::bookflag::undo) {
+        std::string nothing = undoing(entry);
+        if (!nothing.empty()) return nothing;
+    } else {
+        fromlist(entry);
+    }
     if (!entry.name.empty()) {
         for (const draft::bookentry& stands : pickbook()) {
             if (stands.pick == entry.pick || !sameplayer(stands, entry)) continue;
@@ -102,7 +119,7 @@ std::string recordplayer(draft::bookentry entry, bool insist) {
         standing = draft::standing(kept.recordings, pickcount());
     }
     live::bookchanged(entry, standing);
-    if (!(entry.flags & draft::bookflag::correction) && !entry.name.empty())
+    if (!(entry.flags & (draft::bookflag::correction | draft::bookflag::undo)) && !entry.name.empty())
         voice::selected(entry.pick, entry.name, entry.position);
     return "";
 }

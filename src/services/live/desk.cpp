@@ -343,6 +343,12 @@ constexpr command commands[] = {
          key = pc::typedkey{};
          return playerproblem(asked.player, true);
      }},
+    {"undo",
+     [](const form& asked, pc::typedkey& key) {
+         if (!picknumberof(asked.seconds)) return std::string("undo needs the pick's number, from 1");
+         key = pc::typedkey{};
+         return std::string();
+     }},
     {"goto",
      [](const form& asked, pc::typedkey& key) {
          if (!picknumberof(asked.seconds)) return std::string("goto needs the pick's number, from 1");
@@ -376,9 +382,9 @@ static std::string record(const form& asked) {
     if (!recordhook) return "the pick book is not kept in this run";
     draft::bookentry entry;
     entry.name = std::string(asked.player);
-    if (asked.command == "fix") {
+    if (asked.command == "fix" || asked.command == "undo") {
         entry.pick = int16_t(std::min<int32_t>(*picknumberof(asked.seconds) - 1, INT16_MAX));
-        entry.flags = draft::bookflag::correction;
+        entry.flags = asked.command == "fix" ? draft::bookflag::correction : draft::bookflag::undo;
     } else {
         int32_t pick = onclockpick;
         if (pick < 0) return "no pick is on the clock";
@@ -426,9 +432,9 @@ typed run(const form& asked) {
     std::string refused = make(asked, key);
     if (!refused.empty()) return {0, refused};
     if (asked.command == "goto") return typegoto(*picknumberof(asked.seconds));
-    if (asked.command == "pick" || asked.command == "fix") {
+    if (asked.command == "pick" || asked.command == "fix" || asked.command == "undo") {
         refused = record(asked);
-        if (!refused.empty() || asked.command == "fix") return {0, refused};
+        if (!refused.empty() || asked.command != "pick") return {0, refused};
     }
     std::lock_guard<std::mutex> hold(state.typing);
     key.tag = ++state.tickets;

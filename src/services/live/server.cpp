@@ -982,9 +982,11 @@ static MHD_Result deskcommand(MHD_Connection* connection, deskcall& call, const 
         }
         call.command = formfield(call.body, "do");
         // The fields held here while the command runs: the form's views point into them.
-        // goto names its pick in `pick`; fix in `seconds`, as it always has.
-        const std::string seconds = formfield(call.body, call.command == "goto" ? "pick" : "seconds"),
-                          player = formfield(call.body, "player");
+        // goto and undo name their pick in `pick`; fix in `seconds`, as it always
+        // has (undo takes `seconds` too, as its pair fix does).
+        std::string seconds = formfield(call.body, call.command == "goto" || call.command == "undo" ? "pick" : "seconds");
+        if (seconds.empty() && call.command == "undo") seconds = formfield(call.body, "seconds");
+        const std::string player = formfield(call.body, "player");
         desk::form asked{call.command, seconds, player, formfield(call.body, "insist") == "1"};
         call.typed = desk::run(asked);
         call.ran = true;
