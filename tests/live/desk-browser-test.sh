@@ -146,6 +146,13 @@ search 'Lamar Page'
 desk "document.getElementById('fixpick').value = '1', document.getElementById('fix').requestSubmit(), 'sent'"
 expectstate "pick 1 corrected from the page" '{"pick":0,"player":"Lamar Page",' '"pick":4,'
 waitfor "the desk to say it corrected" messageis "Pick #1 is now Lamar Page (recorded)"
+# Undo from the page: pick 1's first player back; a second undo finds no
+# correction left to take back.
+desk "document.getElementById('fixpick').value = '1', document.getElementById('undo').click(), 'sent'"
+expectstate "pick 1's correction taken back" '{"pick":0,"player":"Jos' '"pick":4,'
+waitfor "the desk to say it took it back" messageis "Pick #1: the last correction taken back (recorded)"
+desk "document.getElementById('undo').click(), 'sent'"
+waitfor "a second undo refused" messageis "pick 1 has no correction to take back"
 echo "the desk's search, a pick, a refused second take then insisted, free text"
 
 # Go to a pick, confirmed: the clock there, stopped at full time; a pick

@@ -319,9 +319,9 @@ TEST(DeskHash, Sha256OfKnownTexts) {
 // ---------------------------------------------------------------- the pick book
 
 // pick records the player for the pick on the clock and then types Enter;
-// fix records a correction and types nothing, answered at once; a player
-// the book refuses (here: one named Taken, unless insisted) is refused with
-// its words, and nothing is typed.
+// fix records a correction and undo takes one back, each typing nothing,
+// answered at once; a player the book refuses (here: one named Taken,
+// unless insisted) is refused with its words, and nothing is typed.
 TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
     static std::vector<std::pair<draft::bookentry, bool>> recorded;
     desk::recordhook = [](draft::bookentry entry, bool insist) -> std::string {
@@ -346,6 +346,9 @@ TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
         {"do=fix&seconds=1&player=Josh%20Allen", 200, "\"took\":true", 3},
         {"do=fix&seconds=2&player=", 200, "\"took\":true", 4},
         {"do=fix&seconds=0&player=A", 400, "fix needs the pick's number", 4},
+        {"do=undo&pick=2", 200, "\"took\":true", 5},
+        {"do=undo&seconds=1", 200, "\"took\":true", 6},
+        {"do=undo&pick=none", 400, "undo needs the pick's number", 6},
     };
     // A fix's "took":true is its own answer: one that waited for a key would say null.
     for (const step& s : steps) {
@@ -361,7 +364,7 @@ TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
     EXPECT_EQ(statusof(players), 200);
     EXPECT_EQ(bodyof(players), "{\"players\":[[\"Jos\xC3\xA9 \\\"Q\\\" Ram\xC3\xADrez\",\"3B\",\"CLE\"],[\"Free\",\"\",\"\"]]}\n");
     draftstate.players = nullptr;
-    ASSERT_EQ(recorded.size(), 4u);
+    ASSERT_EQ(recorded.size(), 6u);
     EXPECT_EQ(recorded[0].first.pick, 0);
     EXPECT_EQ(recorded[0].first.name, "Jos\xC3\xA9 Ram\xC3\xADrez");
     EXPECT_EQ(recorded[1].first.pick, 1);
@@ -370,5 +373,9 @@ TEST(DeskServer, PickAndFixRecordThePlayerAndAnswerOnceKept) {
     EXPECT_EQ(recorded[2].first.flags, draft::bookflag::correction);
     EXPECT_EQ(recorded[3].first.pick, 1);
     EXPECT_EQ(recorded[3].first.name, "");
+    // undo names its pick in `pick` (as goto), or in `seconds` (as fix).
+    EXPECT_EQ(recorded[4].first.pick, 1);
+    EXPECT_EQ(recorded[4].first.flags, draft::bookflag::undo);
+    EXPECT_EQ(recorded[5].first.pick, 0);
     desk::recordhook = nullptr;
 }
