@@ -173,9 +173,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<tonepart> chime;
-    for (const auto& part : tones[0].parts)
-        if (part.length > 0.005) chime.push_back(part);
+    // A tone's pitches, each heard longer than 5 ms: a busy machine that
+    // holds the audio thread back can leave a blip of a period or less
+    // inside a tone where two of its buffers meet, which no ear takes for
+    // a pitch.
+    auto pitches = [](const heardtone& tone) {
+        std::vector<tonepart> heard;
+        for (const auto& part : tone.parts) {
+            if (part.length <= 0.005) continue;
+            if (!heard.empty() && std::abs(heard.back().hz - part.hz) <= part.hz * 0.02) {
+                heard.back().length += part.length;  // the same pitch on both sides of a blip
+                continue;
+            }
+            heard.push_back(part);
+        }
+        return heard;
+    };
+    std::vector<tonepart> chime = pitches(tones[0]);
     expectlength(tones[0].length, between(calls[0], calls[2]), 0.4, streamslack, "the chime");
     if (chime.size() != 2) fault("the chime has " + std::to_string(chime.size()) + " pitches, not 2");
     else {
@@ -189,8 +203,9 @@ int main(int argc, char** argv) {
         const call& on = calls[size_t(3 + 2 * b)];
         const call& off = calls[size_t(4 + 2 * b)];
         std::string name = "beep " + std::to_string(b + 1);
-        if (beep.parts.size() != 1) fault(name + ": changes pitch");
-        else expectpitch(beep.parts[0].hz, 1000, name);
+        std::vector<tonepart> heard = pitches(beep);
+        if (heard.size() != 1) fault(name + ": changes pitch");
+        else expectpitch(heard[0].hz, 1000, name);
         expectlength(beep.length, between(on, off), 0.05, streamslack, name);
         if (b % 4) {
             double gap = beep.start - (tones[size_t(b)].start + tones[size_t(b)].length);
@@ -199,8 +214,9 @@ int main(int argc, char** argv) {
         }
     }
     const heardtone& timeout = tones[41];
-    if (timeout.parts.size() != 1) fault("the time-out tone: changes pitch");
-    else expectpitch(timeout.parts[0].hz, 300, "the time-out tone");
+    std::vector<tonepart> heard = pitches(timeout);
+    if (heard.size() != 1) fault("the time-out tone: changes pitch");
+    else expectpitch(heard[0].hz, 300, "the time-out tone");
     expectlength(timeout.length, between(calls[83], calls[84]), 2.0, streamslack, "the time-out tone");
     std::printf("the stream kept every placed length to within %.2f ms\n", widest * 1000);
     if (faults) return 1;
