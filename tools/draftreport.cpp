@@ -6,6 +6,7 @@
 #include <ctime>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "formats/board.h"
 #include "formats/csv.h"
@@ -163,8 +164,8 @@ std::string teamtable(const draft::night& n, const reportleague& league) {
 
 // The operator's changes of a pick's time from the desk, as "+30 s" or "-1:00".
 std::string deskchange(int32_t seconds) {
-    int32_t size = seconds < 0 ? -seconds : seconds;
-    std::string amount = size < 60 ? std::to_string(size) + " s" : duration(int64_t(size) * 1000);
+    int64_t size = seconds < 0 ? -int64_t(seconds) : seconds;
+    std::string amount = size < 60 ? std::to_string(size) + " s" : duration(size * 1000);
     return (seconds < 0 ? "-" : "+") + amount;
 }
 
@@ -248,12 +249,16 @@ std::string tabletext(const draft::night& n, const reportleague& league, uint16_
             paused = draft::wholeseconds(n.pausedms);
     wholes = std::max(wholes, running + paused);
     int64_t between = wholes - running - paused;
+    // Whole seconds back to milliseconds, the largest time there is at most.
+    auto ms = [](int64_t seconds) {
+        return seconds > std::numeric_limits<int64_t>::max() / 1000 ? std::numeric_limits<int64_t>::max() : seconds * 1000;
+    };
     std::string date = dateof(n.firstat);
     text += "\n" + recordnote(n, version) + desknote(n) + "Draft" + (date.empty() ? "" : " on " + date) + ": " +
-            duration(wholes * 1000) + " in all, " + duration(running * 1000) + " on the running clock, " +
-            duration(paused * 1000) + " paused";
+            duration(ms(wholes)) + " in all, " + duration(ms(running)) + " on the running clock, " +
+            duration(ms(paused)) + " paused";
     if (between > 0)
-        text += ", " + duration(between * 1000) + " between picks (TIME'S UP, the title, the offer to resume)";
+        text += ", " + duration(ms(between)) + " between picks (TIME'S UP, the title, the offer to resume)";
     if (n.gapms > 0) text += "; " + duration(n.gapms) + " with the program not running, left out";
     return text + ".\n";
 }

@@ -35,8 +35,14 @@ static void check(std::span<const uint8_t> bytes, const draft::league& league) {
     require(found.keepbytes <= size, "the kept part lies inside the file");
     require(size == 0 || found.keepbytes == journal::headerbytes + found.records * journal::recordbytes,
             "the kept part is the header and whole records");
-    require(size - found.keepbytes < 2 * journal::recordbytes || size == 0,
-            "only the last record can be left out");
+    // A crash can cut the last record, or a pick book's group of records
+    // before it is whole: its head and as many text records as the longest
+    // recording takes.
+    constexpr size_t longestgroup =
+        1 + (journal::booknamebytes + journal::bookpositionbytes + journal::bookteambytes + journal::booktextbytes - 1) /
+                journal::booktextbytes;
+    require(size - found.keepbytes < (longestgroup + 1) * journal::recordbytes || size == 0,
+            "only the last record, or the last pick book group, can be left out");
     require(found.last.has_value() == (found.records > 0), "the last record is the last sound one");
     if (found.resume) {
         const draft::moment& at = *found.resume;
