@@ -16,7 +16,10 @@ jobs=$(nproc)
 # empty at the end.
 TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/pickwatch-ci.XXXXXX")
 export TMPDIR
-tree() { git status --porcelain --ignored --untracked-files=all | grep -v '^!! build[^/]*/$' || true; }
+# What git sees beside its own files, the build folders' contents aside (with
+# every untracked file named, git names each ignored file too, quoted when
+# its name has a space).
+tree() { git status --porcelain --ignored --untracked-files=all | grep -vE '^!! "?build[^/]*/' || true; }
 treebefore=$(tree)
 
 # The packages need nothing the other stages make: they are built and
