@@ -268,4 +268,14 @@ std::string lockedmessage(const std::string& leaguefolder, const std::string& pa
            "\"); end that one first";
 }
 
+// ---------------------------------------------------------------- the tests' fault seam
+
+int (*os::fault)(os::call) = nullptr;
+
+bool os::faulted(call what) {
+    int error = fault ? fault(what) : 0;
+    if (error) errno = error;
+    return error != 0;
+}
+
 }  // namespace journal

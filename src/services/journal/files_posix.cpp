@@ -53,15 +53,6 @@ bool islink(const char* name) {
     return lstat(name, &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-int (*fault)(call) = nullptr;
-
-// A fault the test set in the way of the call: -1 with its errno.
-static bool faulted(call what) {
-    int error = fault ? fault(what) : 0;
-    if (error) errno = error;
-    return error != 0;
-}
-
 ssize_t writebytes(int fd, const void* bytes, size_t size) {
     return faulted(call::write) ? -1 : ::write(fd, bytes, size);
 }

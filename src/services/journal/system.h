@@ -55,5 +55,7 @@ void startquietthread(void (*body)());
 // test of one pointer.
 enum class call { write, sync };
 extern int (*fault)(call what);
+// A fault the test set in the way of the call: true, with its errno set.
+bool faulted(call what);
 
 }  // namespace journal::os
