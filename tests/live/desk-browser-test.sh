@@ -72,10 +72,14 @@ waitfor "the desk to say running" deskis RUNNING
 press startstop
 expectstate "stop" '"running":false'
 waitfor "the desk to say stopped" deskis STOPPED
+# The second may turn between start and stop: the changes count from
+# where the stopped clock stands.
+left=$(sed -n 's/.*"remaining":\([0-9]*\).*/\1/p' "$work/state.json")
+clockat() { printf '"clock":"%d:%02d"' $(($1 / 60)) $(($1 % 60)); }
 presstime 60
-expectstate "a minute more" '"clock":"2:30"'
+expectstate "a minute more" "$(clockat $((left + 60)))"
 presstime -30
-expectstate "thirty seconds less" '"clock":"2:00"'
+expectstate "thirty seconds less" "$(clockat $((left + 30)))"
 press restart
 expectstate "the pick restarted" '"clock":"1:30"' '"pick":1,'
 press next
