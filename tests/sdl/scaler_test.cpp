@@ -166,3 +166,40 @@ TEST(Scaler, EnlargementStaysSharp) {
         }
     }
 }
+
+// The part of a put's area sent again: the bounding box of the pixels that
+// differ from what the window shows, inside the area and the picture.
+TEST(Scaler, ChangedPartIsTheBoxOfTheDifferencesInTheArea) {
+    struct point {
+        int x, y;
+    };
+    struct testcase {
+        const char* what;
+        std::vector<point> changed;
+        rect area, expected;
+    };
+    const int right = picturewidth - 1, bottom = pictureheight - 1;
+    const testcase cases[] = {
+        {"nothing changed", {}, {273, 125, 144, 150}, {0, 0, 0, 0}},
+        {"the area's first pixel", {{273, 125}}, {273, 125, 144, 150}, {273, 125, 1, 1}},
+        {"the area's last pixel", {{416, 274}}, {273, 125, 144, 150}, {416, 274, 1, 1}},
+        {"opposite corners", {{416, 125}, {273, 274}}, {273, 125, 144, 150}, {273, 125, 144, 150}},
+        {"two pixels in different rows and columns", {{300, 200}, {350, 140}}, {273, 125, 144, 150},
+         {300, 140, 51, 61}},
+        {"just outside each side", {{272, 130}, {417, 130}, {300, 124}, {300, 275}}, {273, 125, 144, 150},
+         {0, 0, 0, 0}},
+        {"the picture's last pixel, the area past its edges", {{right, bottom}}, {600, 300, 100, 100},
+         {right, bottom, 1, 1}},
+        {"the picture's first pixel, the area before it", {{0, 0}}, {-5, -5, 10, 10}, {0, 0, 1, 1}},
+        {"an area outside the picture", {{0, 0}}, {picturewidth, 0, 10, 10}, {0, 0, 0, 0}},
+    };
+    for (const testcase& c : cases) {
+        std::vector<uint8_t> was(size_t(picturewidth) * pictureheight, 3), now = was;
+        for (point p : c.changed) now[size_t(p.y) * picturewidth + size_t(p.x)] = 9;
+        rect part = changedpart(now, was, c.area);
+        EXPECT_EQ(part.x, c.expected.x) << c.what;
+        EXPECT_EQ(part.y, c.expected.y) << c.what;
+        EXPECT_EQ(part.w, c.expected.w) << c.what;
+        EXPECT_EQ(part.h, c.expected.h) << c.what;
+    }
+}

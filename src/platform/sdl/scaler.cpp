@@ -66,6 +66,34 @@ rect outputarea(const scaler& scaler, rect area) {
     return {dest.x + left, dest.y + top, right - left, bottom - top};
 }
 
+// The first and one past the last column of [x0, x1) where two rows differ,
+// or x1, x1 when they do not.
+static std::pair<int, int> differing(const uint8_t* now, const uint8_t* was, int x0, int x1) {
+    int first = x0;
+    while (first < x1 && now[first] == was[first]) first++;
+    if (first == x1) return {x1, x1};
+    int last = x1 - 1;
+    while (now[last] == was[last]) last--;
+    return {first, last + 1};
+}
+
+rect changedpart(std::span<const uint8_t> now, std::span<const uint8_t> was, rect area) {
+    const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    const int x1 = std::min(area.x + area.w, picturewidth), y1 = std::min(area.y + area.h, pictureheight);
+    int top = -1, bottom = 0, left = x1, right = x0;
+    for (int y = y0; y < y1; y++) {
+        const size_t row = size_t(y) * picturewidth;
+        auto [first, end] = differing(&now[row], &was[row], x0, x1);
+        if (first == end) continue;
+        if (top < 0) top = y;
+        bottom = y + 1;
+        left = std::min(left, first);
+        right = std::max(right, end);
+    }
+    if (top < 0) return {0, 0, 0, 0};
+    return {left, top, right - left, bottom - top};
+}
+
 // ---------------------------------------------------------------- drawing
 
 // Blends each of the four bytes: (256 - weight) parts of a, weight parts of b.

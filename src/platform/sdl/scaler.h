@@ -32,6 +32,13 @@ scaler makescaler(const sdlgeometry::layout& layout);
 // (picture coordinates); empty (w or h 0) when area lies outside the picture.
 rect outputarea(const scaler& scaler, rect area);
 
+// The smallest rectangle of area (picture coordinates) holding every pixel
+// that differs between now and was, two pictures of values; empty (w and h
+// 0) when none does. A put that leaves its area as it was (the tens digit,
+// drawn again each second with the same figure) then sends nothing, and one
+// that changes a part of its area sends that part alone.
+rect changedpart(std::span<const uint8_t> now, std::span<const uint8_t> was, rect area);
+
 // An output of 32-bit pixels whose four bytes are blended each on its own,
 // whatever colour channel each byte holds.
 struct output {

@@ -33,6 +33,7 @@ static struct {
     int outw, outh;         // the output size that scaler was made for
     std::array<uint32_t, 16> colours;  // the palette as output pixels
     std::vector<sdlgeometry::rect> changes;  // picture areas drawn since the last present
+    std::array<uint8_t, picturewidth * pictureheight> shown;  // the picture as the window last showed it
     bool whole;             // the whole output is due: new window, size, palette
     bool resend;            // the window's pixels are due again as they are (uncovered)
     bool fullscreen;
@@ -394,11 +395,19 @@ static void refreshbars() {
     trace("bars");
 }
 
+static void remembershown(sdlgeometry::rect area) {
+    for (int y = area.y; y < area.y + area.h; y++) {
+        const size_t from = size_t(y) * picturewidth + size_t(area.x);
+        std::copy_n(&pc::screen.pixels[from], area.w, &video.shown[from]);
+    }
+}
+
 static void presentwhole() {
     mapcolours();
     SDL_FillRect(drawingsurface(), nullptr, SDL_MapRGB(drawingsurface()->format, 0, 0, 0));
     if (video.staging) SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
     drawarea({0, 0, picturewidth, pictureheight});
+    remembershown({0, 0, picturewidth, pictureheight});
     if (!textbars())
         drawaddress();
     else if (video.barstried)
@@ -406,24 +415,30 @@ static void presentwhole() {
     SDL_UpdateWindowSurface(video.window);
 }
 
+// The changed parts drawn and sent; the whole window sent again when it
+// was uncovered.
 static void presentchanges() {
     std::array<SDL_Rect, mostareas> rects;
     int count = 0;
     for (const auto& area : video.changes) {
-        SDL_Rect done = drawarea(area);
+        const sdlgeometry::rect part = sdlscaler::changedpart(pc::screen.pixels, video.shown, area);
+        if (part.w == 0) continue;
+        SDL_Rect done = drawarea(part);
+        remembershown(part);
         if (done.w > 0 && done.h > 0) rects[size_t(count++)] = done;
     }
-    if (count) SDL_UpdateWindowSurfaceRects(video.window, rects.data(), count);
+    if (video.resend)
+        SDL_UpdateWindowSurface(video.window);
+    else if (count)
+        SDL_UpdateWindowSurfaceRects(video.window, rects.data(), count);
 }
 
 static void present() {
     if (!fittooutput()) return;
     if (video.whole)
         presentwhole();
-    else if (!video.changes.empty())
-        presentchanges();
     else
-        SDL_UpdateWindowSurface(video.window);
+        presentchanges();
     video.whole = video.resend = false;
     video.changes.clear();
     video.lastpresent = elapsed();
