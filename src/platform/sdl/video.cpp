@@ -402,10 +402,23 @@ static void remembershown(sdlgeometry::rect area) {
     }
 }
 
+// Black around the picture, which covers the rest: a new window's first
+// frame then touches each of its megabytes once.
+static void fillaround(SDL_Surface* target, const sdlgeometry::rect& picture) {
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    const int right = picture.x + picture.w, bottom = picture.y + picture.h;
+    const SDL_Rect bands[] = {{0, 0, target->w, picture.y},
+                              {0, bottom, target->w, target->h - bottom},
+                              {0, picture.y, picture.x, picture.h},
+                              {right, picture.y, target->w - right, picture.h}};
+    for (const SDL_Rect& band : bands)
+        if (band.w > 0 && band.h > 0) SDL_FillRect(target, &band, black);
+}
+
 static void presentwhole() {
     mapcolours();
-    SDL_FillRect(drawingsurface(), nullptr, SDL_MapRGB(drawingsurface()->format, 0, 0, 0));
-    if (video.staging) SDL_FillRect(video.surface, nullptr, SDL_MapRGB(video.surface->format, 0, 0, 0));
+    fillaround(drawingsurface(), video.scaler.layout.dest);
+    if (video.staging) fillaround(video.surface, video.scaler.layout.dest);
     drawarea({0, 0, picturewidth, pictureheight});
     remembershown({0, 0, picturewidth, pictureheight});
     if (!textbars())
