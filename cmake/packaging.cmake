@@ -115,6 +115,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The side bars' letters: DejaVu Sans Bold from Debian's own font package.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The libraries the programs open on first use rather than link, which the
+# package's scan of what they link cannot see: libmicrohttpd for the live
+# view, Flite for the announcer (Debian 12's packages of their sonames).
+get_target_property(livesources pickwatch_live SOURCES)
+if("microhttpd_posix.cpp" IN_LIST livesources)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libmicrohttpd12 (>= 0.9.75)")
+endif()
+get_target_property(speechsources pickwatch_speech SOURCES)
+if("flite_posix.cpp" IN_LIST speechsources)
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libflite1 (>= 2.2)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})

@@ -5,7 +5,7 @@
 #    league and README.txt, and its programs pass the Wine tests
 #    (tests/windows/wine-test.sh);
 #  - the Debian package: lintian finds no error; it depends on SDL2,
-#    libpng and Flite; it holds the user's guide (README.md, the reference and the
+#    libpng, Flite and libmicrohttpd; it holds the user's guide (README.md, the reference and the
 #    pictures they show) in /usr/share/doc/pickwatch, every link of the
 #    guide to a file of its own leading to one there; installed with
 #    apt-get, its pickwatch-sim runs the installed sample league in a
@@ -54,7 +54,7 @@ TMPDIR=$work/lintian lintian --fail-on error "$deb" 2>&1 | grep -v 'running with
 TMPDIR=$work/lintian lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian finds errors in $deb"
 echo "lintian: no error"
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core libpng16-16 libflite1 libc6; do
+for needed in libsdl2-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core libpng16-16 libflite1 libmicrohttpd12 libc6; do
     [[ "$depends," == *"$needed "* || "$depends," == *"$needed,"* ]] ||
         fail "the package does not depend on $needed: $depends"
 done

@@ -4,6 +4,7 @@
 // each phase, the last picks with their times, the picture, the stream's
 // events, the viewer limit and the requests refused. The view opens once in a process (at the draft's first
 // moment, as in the program), so each test leaves it as another can use it.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include "client.h"
 #include "draft/draftstate.h"
 #include "live/board.h"
+#include "live/httpd.h"
 #include "live/live.h"
 #include "pc/graphics.h"
 #include "pc/layout.h"
@@ -308,10 +310,10 @@ TEST_F(LiveView, TellsWhereToOpenIt) {
 }
 
 // A draft whose view cannot open at the place given (or is given none, with
-// port -1): it says that line or nothing, traces no port, and the draft goes
+// port -1): it says those lines or nothing, traces no port, and the draft goes
 // on without the view. Each case runs in a process of its own, where the
 // view has not opened yet; it ends with 0 when all held.
-static void draftwithoutview(const std::string& address, int port, const std::string& said) {
+static void draftwithoutview(const std::string& address, int port, const std::vector<std::string>& said) {
     fillleague();
     if (port >= 0) live::openat(address, port);
     tell(at(draft::phase::title, 0, 90), "130");
@@ -319,9 +321,7 @@ static void draftwithoutview(const std::string& address, int port, const std::st
     draw(1);
     live::screenshown();
     live::speakerchanged(440);
-    std::vector<std::string> expected;
-    if (!said.empty()) expected.push_back(said);
-    if (testhost::said() == expected && testhost::traced().empty()) std::exit(0);
+    if (testhost::said() == said && testhost::traced().empty()) std::exit(0);
     for (const std::string& line : testhost::said()) std::fprintf(stderr, "said: %s", line.c_str());
     for (const std::string& line : testhost::traced()) std::fprintf(stderr, "traced: %s\n", line.c_str());
     std::exit(1);
@@ -356,14 +356,34 @@ TEST(LiveViewPlace, OnePlaceThatCannotBeHad) {
     for (const row& r : rows) {
         const std::string said = "pickwatch-test: the live view cannot listen on http://" + r.address + ":" + r.port +
                                  "/: " + r.reason + "; the draft goes on without it\n";
-        EXPECT_EXIT(draftwithoutview(r.address, std::stoi(r.port), said), testing::ExitedWithCode(0), "") << r.address;
+        EXPECT_EXIT(draftwithoutview(r.address, std::stoi(r.port), {said}), testing::ExitedWithCode(0), "") << r.address;
     }
     close(taken);
 }
 
 TEST(LiveViewPlace, NoPlaceGivenNoView) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(draftwithoutview("", -1, ""), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(draftwithoutview("", -1, {}), testing::ExitedWithCode(0), "");
+}
+
+// A machine without libmicrohttpd, which the program opens only when the
+// view first opens: it says so, and the draft goes on without the view as
+// where its port is taken.
+TEST(LiveViewPlace, NoWebServerLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* missing = "libpickwatch-test-nosuchlibrary.so.12";
+    ASSERT_EQ(dlopen(missing, RTLD_NOW | RTLD_LOCAL), nullptr);
+    const std::string why = dlerror();
+    const std::vector<std::string> said = {
+        std::string("pickwatch-test: the live view cannot start: ") + missing + " is not installed (" + why + ")\n",
+        "pickwatch-test: the live view cannot listen on http://127.0.0.1:0/: the web server did not start; "
+        "the draft goes on without it\n"};
+    EXPECT_EXIT(
+        {
+            live::httpd::soname = missing;
+            draftwithoutview("127.0.0.1", 0, said);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------- the state

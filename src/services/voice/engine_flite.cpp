@@ -14,6 +14,7 @@ cst_voice* register_cmu_us_rms(const char* voxdir);
 #include <string_view>
 
 #include "voice/engine.h"
+#include "voice/flite.h"
 #include "voice/noise.h"
 
 namespace voice::engine {
@@ -43,6 +44,7 @@ std::span<const char* const> voices() { return names; }
 
 std::string start(const std::string& voicename, int pace) {
     std::lock_guard hold(lock);
+    if (std::string why = flite::missing(); !why.empty()) return why;
     if (!initialised) flite_init();
     initialised = true;
     std::string_view wanted = voicename.empty() ? std::string_view(table[0].name) : std::string_view(voicename);
