@@ -33,18 +33,23 @@ struct functions {
     decltype(&MHD_resume_connection) resume_connection;
 };
 
+const char* lasterror() {
+    const char* said = dlerror();
+    return said ? said : "no reason given";
+}
+
 template <typename function>
 bool find(void* library, const char* name, function& into) {
     into = reinterpret_cast<function>(dlsym(library, name));
     if (into) return true;
-    host::say("%s: the live view cannot start: %s has no %s (%s)\n", host::programname, soname, name, dlerror());
+    host::say("%s: the live view cannot start: %s has no %s (%s)\n", host::programname, soname, name, lasterror());
     return false;
 }
 
 bool open(functions& f) {
     void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
-        host::say("%s: the live view cannot start: %s is not installed (%s)\n", host::programname, soname, dlerror());
+        host::say("%s: the live view cannot start: %s is not installed (%s)\n", host::programname, soname, lasterror());
         return false;
     }
     return find(library, "MHD_start_daemon_va", f.start_daemon_va) && find(library, "MHD_stop_daemon", f.stop_daemon) &&

@@ -32,18 +32,23 @@ struct opened {
     std::string problem;
 };
 
+std::string lasterror() {
+    const char* said = dlerror();
+    return said ? said : "no reason given";
+}
+
 // The voices each need the main library, the lexicon and the language,
 // which the loader brings with them.
 bool open(const char* name, void*& library, std::string& problem) {
     library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library) problem = std::string(name) + " is not installed (" + dlerror() + ")";
+    if (!library) problem = std::string(name) + " is not installed (" + lasterror() + ")";
     return library != nullptr;
 }
 
 template <typename function>
 bool find(void* library, const char* libraryname, const char* name, function& into, std::string& problem) {
     into = reinterpret_cast<function>(dlsym(library, name));
-    if (!into) problem = std::string(libraryname) + " has no " + name + " (" + dlerror() + ")";
+    if (!into) problem = std::string(libraryname) + " has no " + name + " (" + lasterror() + ")";
     return into != nullptr;
 }
 
