@@ -143,7 +143,9 @@ void waitforevents(double deadline, bool forkey) {
     checksignals();
     if (!windowopen()) {
         restaudio();
+        feed::loopasleep();
         sdlos::waituntil(-1, at(deadline));
+        feed::loopawake();
         checksignals();
         return;
     }
@@ -158,13 +160,18 @@ void waitforevents(double deadline, bool forkey) {
     restaudio();
     int connection = displayconnection();
     if (connection >= 0) {
+        feed::loopasleep();
         sdlos::waituntil(connection, at(deadline));
+        feed::loopawake();
     } else {
         // No connection to watch: SDL's own wait, in slices short enough
         // that a stop is seen soon.
         int wait = int(std::ceil((deadline - elapsed()) * 1000));
         SDL_Event event;
-        if (wait > 0 && SDL_WaitEventTimeout(&event, std::min(wait, 10))) handleevent(event);
+        feed::loopasleep();
+        bool came = wait > 0 && SDL_WaitEventTimeout(&event, std::min(wait, 10));
+        feed::loopawake();
+        if (came) handleevent(event);
     }
     checksignals();
     pumpevents();

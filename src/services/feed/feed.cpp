@@ -227,6 +227,10 @@ void screenshown() {
 
 void speakerchanged(unsigned hz) { live::speakerchanged(hz); }
 
+void loopasleep() { live::loopasleep(); }
+
+void loopawake() { live::loopawake(); }
+
 const std::string& viewaddress() { return live::address(); }
 
 void mixvoice(std::span<int16_t> out, int32_t rate, double time, std::span<const uint8_t> sounding, double peak) {

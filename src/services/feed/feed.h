@@ -138,6 +138,11 @@ std::vector<draft::bookentry> lastplayers(size_t count);
 
 void screenshown();                // the screen shows pc::screen as it is now
 void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+// Around each sleep of the back end's wait: nothing is drawn from the first
+// to the second. While nobody watches, the live view then takes what a
+// newcomer needs while the loop sleeps, instead of copying it at each change.
+void loopasleep();
+void loopawake();
 // The live view's address for the room's screen to show, empty while the
 // view is off (or until it listens).
 const std::string& viewaddress();

@@ -19,6 +19,8 @@
 //                   each sound(hz) and nosound (0).
 //   draftresumed    from the feed once the operator has resumed a kept draft:
 //                   the moments the earlier run kept, from the journal.
+//   loopasleep,     from feed::loopasleep and feed::loopawake, which the back
+//   loopawake       end calls around each sleep of its wait.
 // Each moment is also kept, stamped with the host's clocks, for the night's
 // record: the last picks with their times on the clock (picks.cpp).
 // Of the back end it uses only host.h: the clock for the tones' times, and
@@ -58,6 +60,13 @@ void answerproxy(const std::string& address, const std::vector<std::string>& nam
 void draftchanged(const draft::moment& moment);
 void screenshown();              // the window shows pc::screen as it is now
 void speakerchanged(unsigned hz);  // sound(hz), or nosound as 0
+// The back end's wait: the main thread goes to sleep, drawing nothing
+// until it wakes, and wakes. Once they are told, the view hands nothing
+// over while no connection is open: a newcomer's state and screen are
+// made when it connects, while the main thread sleeps. Without them every
+// change is handed over as it comes.
+void loopasleep();
+void loopawake();
 // The moments an earlier run kept (from the journal), given when the
 // operator resumed its draft: the record of the last picks then covers the
 // whole night, the earlier run's stays before this run's. Given again, the

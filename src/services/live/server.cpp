@@ -131,8 +131,22 @@ struct shared {
     std::atomic<int> connections{0};
     std::atomic<bool> closing{false};        // the server is being stopped: no stream sleeps again
     bool open = false;                       // main thread only
-    std::shared_ptr<const picture> published;  // main thread only: the last screen handed over
-    bool wakeatpresent = false;              // main thread only: a change waits for the present
+    // Main thread only, or whoever holds quiet while it sleeps:
+    std::shared_ptr<const picture> published;  // the last screen handed over
+    bool wakeatpresent = false;              // a change waits for the present
+
+    // While no connection is open the main thread hands nothing over: it
+    // keeps the moment and the face's digits, and the server makes the
+    // state and takes the screen when a connection comes, while the main
+    // thread sleeps (a back end that tells its sleeps holds quiet while
+    // awake; one that does not hands everything over as it comes).
+    std::mutex quiet;
+    std::atomic<bool> deferrable{false};     // the back end tells its sleeps
+    bool awakeholds = false;                 // main thread only: it holds quiet
+    std::atomic<bool> behind{false};         // something was not handed over (changed under quiet)
+    bool statebehind = false;                // under quiet: the state of the moment below
+    draft::moment moment;                    // under quiet: the last moment told
+    char digits[4] = {};                     // under quiet: the face's digits then
 };
 
 }  // namespace
@@ -181,8 +195,68 @@ static void publish(std::shared_ptr<const picture> screen, std::shared_ptr<const
     if (wake) announce();
 }
 
+// The main thread holds quiet from its wake to its sleep, once the back
+// end tells them.
+static void holdquiet() {
+    if (view.awakeholds) return;
+    view.quiet.lock();
+    view.awakeholds = true;
+}
+
+static void letquiet() {
+    if (!view.awakeholds) return;
+    view.awakeholds = false;
+    view.quiet.unlock();
+}
+
+// Whether the main thread may keep back what a change hands over: the back
+// end tells its sleeps and no connection is open. Marked behind first, so
+// that a connection counted meanwhile is seen here, or its server sees the
+// mark and takes what was kept back once this thread sleeps.
+static bool deferring() {
+    if (!view.deferrable) return false;
+    holdquiet();
+    view.behind.store(true);
+    return view.connections.load() == 0;
+}
+
+// Hands over what was kept back: the state of the last moment told and the
+// screen as it stands (unchanged since, as the main thread does not draw
+// while another holds quiet). By whoever holds quiet.
+static void catchup() {
+    if (!view.behind.load()) return;
+    std::shared_ptr<const std::string> state;
+    if (view.statebehind) state = std::make_shared<const std::string>(statejson(view.moment, view.digits));
+    view.statebehind = false;
+    view.behind.store(false);
+    publish(newscreen(), std::move(state), nullptr);
+}
+
+// A new connection's server thread, before the connection's first request:
+// what was kept back is handed over, once the main thread sleeps.
+static void catchupfornewcomer() {
+    if (!view.behind.load()) return;
+    std::lock_guard<std::mutex> hold(view.quiet);
+    if (!view.closing) catchup();
+}
+
+void loopasleep() {
+    if (!view.open) return;
+    view.deferrable = true;
+    letquiet();
+}
+
+void loopawake() {
+    if (view.deferrable) holdquiet();
+}
+
 void screenshown() {
     if (!view.open) return;
+    if (deferring()) {
+        view.wakeatpresent = false;
+        return;
+    }
+    catchup();
     bool due = view.wakeatpresent;
     auto screen = newscreen();
     if (screen)
@@ -354,7 +428,10 @@ static int keepplace(MHD_Connection* connection, void** context, MHD_ConnectionN
 
 static void onconnection(void*, MHD_Connection* connection, void** context, MHD_ConnectionNotificationCode code) {
     int change = keepplace(connection, context, code);
-    if (change > 0) wakewaker();
+    if (change > 0) {
+        wakewaker();
+        catchupfornewcomer();
+    }
     if (change < 0) view.connections.fetch_sub(1);
 }
 
@@ -1177,6 +1254,10 @@ void finish() {
         std::lock_guard<std::mutex> hold(view.lock);
         view.changed.notify_all();
     }
+    // A newcomer's server thread waiting for the main thread to sleep finds
+    // the server closing; nothing is kept back after this.
+    view.deferrable = false;
+    letquiet();
     waker.join();
     std::vector<std::pair<MHD_Connection*, steadyclock::time_point>> sleeping;
     {
@@ -1272,6 +1353,16 @@ void draftchanged(const draft::moment& moment) {
     // The first moment hands over the last picks, even none, so that every
     // viewer is given them when it connects.
     auto picks = newpicks(keepmoment(moment) || !view.picks);
+    if (deferring()) {
+        view.moment = moment;
+        std::memcpy(view.digits, draftstate.clockdigits, sizeof view.digits);
+        view.statebehind = true;
+        publish(nullptr, nullptr, std::move(picks));
+        return;
+    }
+    // This moment's state and the screen as it stands are handed over now.
+    view.statebehind = false;
+    view.behind.store(false);
     auto screen = newscreen();
     bool drawn = screen != nullptr;
     publish(std::move(screen), std::make_shared<const std::string>(statejson(moment, draftstate.clockdigits)),
