@@ -484,18 +484,14 @@ TEST_F(LiveView, ScreenIsThePicturePresented) {
 // hands nothing over, and a viewer that comes after many unwatched moments
 // gets the draft as the last moment left it and the screen as last shown,
 // not the face's digits drawn since nor the title's screen. In a process of
-// its own (the view keeps what the back end told it); the faults on stderr.
-static std::string unwatchedthenwatched() {
-    fillleague();
-    live::openat("127.0.0.1", 0);
-    tell(at(draft::phase::title, 0, 90), "130");
-    const int port = testhost::tracedport();
+// its own (the view keeps what the back end told it): the faults on stderr.
+static std::string unwatchedthenwatched(int port) {
     std::string faults;
     auto expect = [&](bool held, const std::string& what) {
         if (!held) faults += what + "\n";
     };
     // The loop: awake, a change drawn and shown, asleep.
-    auto unwatched = [&](const draft::moment& moment, const char* digits, int seed) {
+    auto change = [&](const draft::moment& moment, const char* digits, int seed) {
         live::loopawake();
         draw(seed);
         tell(moment, digits);
@@ -503,16 +499,15 @@ static std::string unwatchedthenwatched() {
         std::memcpy(draftstate.clockdigits, "999", 4);  // the face's next digits, not told yet
         live::loopasleep();
     };
-    auto get = [port](const std::string& path) { return client::exchange(port, client::request("GET", path)); };
     auto face = [](int left) {
         std::array<char, 4> digits{};
         std::snprintf(digits.data(), digits.size(), "%d%02d", left / 60, left % 60);
         return digits;
     };
     live::loopasleep();
-    unwatched(at(draft::phase::onclock, 0, 90), "130", 1);
-    for (int left = 89; left >= 30; left--) unwatched(at(draft::phase::onclock, 0, left, true), face(left).data(), left);
-    unwatched(at(draft::phase::onclock, 1, 90), "130", 7);  // a stay ended: new last picks
+    change(at(draft::phase::onclock, 0, 90), "130", 1);
+    for (int left = 89; left >= 30; left--) change(at(draft::phase::onclock, 0, left, true), face(left).data(), left);
+    change(at(draft::phase::onclock, 1, 90), "130", 7);  // a stay ended: new last picks
     const std::string state = live::statejson(lastmoment, "130");
     const std::string picks = live::lastpicksnow();
     expect(picks != "[]", "the stay that ended is among the last picks");
@@ -526,12 +521,12 @@ static std::string unwatchedthenwatched() {
         expect(viewer.until("state").data == state, "a new stream is given the last moment's state");
         expect(unbase64(viewer.until("screen").data) == png, "a new stream is given the screen last shown");
         // Watched, each change goes at once.
-        unwatched(at(draft::phase::onclock, 1, 89, true), "129", 8);
+        change(at(draft::phase::onclock, 1, 89, true), "129", 8);
         expect(viewer.until("state").data == live::statejson(lastmoment, "129"), "a watched moment goes at once");
         expect(showsscreen(unbase64(viewer.until("screen").data)), "a watched screen goes at once");
     }
     // Unwatched again (the stream's connection may still be closing).
-    for (int left = 88; left >= 80; left--) unwatched(at(draft::phase::onclock, 1, left, true), face(left).data(), left);
+    for (int left = 88; left >= 80; left--) change(at(draft::phase::onclock, 1, left, true), face(left).data(), left);
     const std::string later = live::statejson(lastmoment, "120");
     const std::string again = bodyof(get("/state.json"));
     expect(again.rfind(later.substr(0, later.size() - 1) + ",", 0) == 0, "after the viewer left: " + again);
@@ -539,10 +534,10 @@ static std::string unwatchedthenwatched() {
     return faults;
 }
 
-TEST(LiveViewUnwatched, ANewcomerGetsWhatTheLastChangesLeft) {
+TEST_F(LiveView, ANewcomerGetsWhatTheUnwatchedChangesLeft) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto run = [] {
-        std::string faults = unwatchedthenwatched();
+    auto run = [this] {
+        std::string faults = unwatchedthenwatched(port);
         std::fputs(faults.c_str(), stderr);
         std::exit(faults.empty() ? 0 : 1);
     };
