@@ -141,9 +141,11 @@ static sdlos::clock::time_point at(double seconds) {
 // before the sleep. A wait for a key (forkey) ends as soon as one is kept.
 void waitforevents(double deadline, bool forkey) {
     checksignals();
+    // Asleep before the audio device's lock may be taken, which is held
+    // across sleeps: the live view's lock is always taken after it.
     if (!windowopen()) {
-        restaudio();
         feed::loopasleep();
+        restaudio();
         sdlos::waituntil(-1, at(deadline));
         feed::loopawake();
         checksignals();
@@ -157,10 +159,10 @@ void waitforevents(double deadline, bool forkey) {
         if (elapsed() < textdue) deadline = std::min(deadline, elapsed() + textpoll);
         else textdue = -1;
     }
+    feed::loopasleep();
     restaudio();
     int connection = displayconnection();
     if (connection >= 0) {
-        feed::loopasleep();
         sdlos::waituntil(connection, at(deadline));
         feed::loopawake();
     } else {
@@ -168,7 +170,6 @@ void waitforevents(double deadline, bool forkey) {
         // that a stop is seen soon.
         int wait = int(std::ceil((deadline - elapsed()) * 1000));
         SDL_Event event;
-        feed::loopasleep();
         bool came = wait > 0 && SDL_WaitEventTimeout(&event, std::min(wait, 10));
         feed::loopawake();
         if (came) handleevent(event);
