@@ -97,7 +97,8 @@ measure() {
 }
 
 # firstframes [SETTING...]: the program started seven times, full screen;
-# prints the median and the worst from its exec (the time taken right before
+# prints the median and the worst (and each start in order: the first may
+# come to a cold machine) from its exec (the time taken right before
 # it, in the shell that becomes the program) to its first frame.
 firstframes() {
     local i
@@ -112,6 +113,7 @@ firstframes() {
         expectexit 143
         awk -v launched="$(tr -d . <"$work/launched")" '$2 == "start" { started = $3 / 1000 }
             $2 == "present" { print (started - launched) / 1000 + $1 * 1000; exit }' "$work/trace.log"
-    done | sort -n | awk '{ t[n++] = $1 } END {
-        printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts)\n", t[int(n / 2)], t[n - 1], n }'
+    done | awk '{ t[n] = $1; order = order sprintf(" %.1f", $1); n++ } END {
+        for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
+        printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts, in order:%s)\n", t[int(n / 2)], t[n - 1], n, order }'
 }
