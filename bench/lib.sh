@@ -113,7 +113,7 @@ firstframes() {
         expectexit 143
         awk -v launched="$(tr -d . <"$work/launched")" '$2 == "start" { started = $3 / 1000 }
             $2 == "present" { print (started - launched) / 1000 + $1 * 1000; exit }' "$work/trace.log"
-    done | awk '{ t[n] = $1; order = order sprintf(" %.1f", $1); n++ } END {
+    done | awk '{ t[n++] = $1; order = order sprintf(" %.1f", $1) } END {
         for (i = 0; i < n; i++) for (j = i + 1; j < n; j++) if (t[j] < t[i]) { x = t[i]; t[i] = t[j]; t[j] = x }
         printf "    launch to first frame        median %.1f ms, worst %.1f (%d starts, in order:%s)\n", t[int(n / 2)], t[n - 1], n, order }'
 }
