@@ -193,12 +193,12 @@ typekeys 1 x
 desk -d do=pick --data-urlencode "player=Jalen Hurts" "http://127.0.0.1:$port/desk/command"
 grep -q '"took":true' "$work/desk.json" || fail "the desk's pick was not taken: $(cat "$work/desk.json")"
 desk -d do=time -d seconds=30 "http://127.0.0.1:$port/desk/command"
-waitfor "the last pick's player" leftbarsays 560x1080+0+0 "LAST PICKS" "1.01" "Jalen Hurts"
 # The change of the time shows for five seconds from the frame that drew
 # it: the pictures are taken then and read after, however slow the reading.
 changedrawn() { awk '/ key 240$/ { seen = 1 } seen && / bars$/ { drawn = 1 } END { exit !drawn }' "$work/trace.log"; }
 waitfor "the bars drawn with the desk's change of the time" changedrawn
 for shot in 1 2 3; do shoot "change-$shot.png" || fail "no picture"; sleep 0.2; done
+waitfor "the last pick's player" leftbarsays 560x1080+0+0 "LAST PICKS" "1.01" "Jalen Hurts"
 changeshown() {
     for shot in 1 2 3; do saysall "change-$shot.png" 560x1080+0+0 "TIME +0:30" && return 0; done
     return 1
