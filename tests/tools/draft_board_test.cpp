@@ -49,6 +49,20 @@ const std::vector<draft::bookentry> recordings = {
     {2, "<b>Bo & Co</b>", "WR", "", flag::correction, 0, 0},
 };
 
+// One run of the simulator with the desk's keys on the night's journal,
+// resumed from the run before: stderr holds refused (nothing refused when it
+// is ""), and the report's picks CSV after it, without the header, is picks.
+void playstep(const std::string& dir, const char* keys, const char* refused, const std::string& picks) {
+    result r = simulate(dir, std::string("--journal j --start 19:00:00 --idle 0 --keys '") + keys + "'");
+    EXPECT_NE(r.err.find(refused), std::string::npos) << keys << "\n" << r.err;
+    if (!*refused) {
+        EXPECT_EQ(r.err.find("refused"), std::string::npos) << keys << "\n" << r.err;
+    }
+    result report = pkwtool(dir, "draft report --journal j --csv --picks");
+    ASSERT_EQ(report.code, 0) << report.err;
+    EXPECT_EQ(report.out.substr(report.out.find("\r\n") + 2), picks) << keys;
+}
+
 }  // namespace
 
 TEST(DraftReportPlayers, EachPickAsItFinallyStands) {
@@ -173,16 +187,7 @@ TEST(PickBookNight, TypedThroughTheDeskAndResumedWhole) {
          "1,1,1,1,FOXES,Josh Allen,,,5,yes\r\n2,1,2,2,GULLS,,,,4,yes\r\n3,1,3,3,OWLS,Jalen Hurts,QB,PHI,0,no\r\n"
          "4,2,1,3,OWLS,Free Agent,,,0,no\r\n"},
     };
-    for (const step& s : steps) {
-        result r = simulate(dir, std::string("--journal j --start 19:00:00 --idle 0 --keys '") + s.keys + "'");
-        EXPECT_NE(r.err.find(s.refused), std::string::npos) << s.keys << "\n" << r.err;
-        if (!*s.refused) {
-            EXPECT_EQ(r.err.find("refused"), std::string::npos) << s.keys << "\n" << r.err;
-        }
-        result report = pkwtool(dir, "draft report --journal j --csv --picks");
-        ASSERT_EQ(report.code, 0) << report.err;
-        EXPECT_EQ(report.out.substr(report.out.find("\r\n") + 2), s.picks) << s.keys;
-    }
+    for (const step& s : steps) playstep(dir, s.keys, s.refused, s.picks);
     ASSERT_EQ(pkwtool(dir, "draft board posted --journal j").code, 0);
     EXPECT_NE(readtext(dir + "/posted/by-round.txt").find("Free Agent"), std::string::npos);
     std::filesystem::remove_all(dir);
@@ -216,15 +221,6 @@ TEST(PickBookNight, UndoTakesBackTheLatestCorrection) {
         {"x y desk:undo:0", "undo needs the pick's number, from 1", both},
         {"x y desk:undo:99", "no such pick", both},
     };
-    for (const step& s : steps) {
-        result r = simulate(dir, std::string("--journal j --start 19:00:00 --idle 0 --keys '") + s.keys + "'");
-        EXPECT_NE(r.err.find(s.refused), std::string::npos) << s.keys << "\n" << r.err;
-        if (!*s.refused) {
-            EXPECT_EQ(r.err.find("refused"), std::string::npos) << s.keys << "\n" << r.err;
-        }
-        result report = pkwtool(dir, "draft report --journal j --csv --picks");
-        ASSERT_EQ(report.code, 0) << report.err;
-        EXPECT_EQ(report.out.substr(report.out.find("\r\n") + 2), s.picks) << s.keys;
-    }
+    for (const step& s : steps) playstep(dir, s.keys, s.refused, s.picks);
     std::filesystem::remove_all(dir);
 }
