@@ -16,6 +16,13 @@ namespace client {
 
 int connectview(int port, int receivebuffer) { return connectfrom(nullptr, port, receivebuffer); }
 
+std::vector<std::string> loopbacks(int first, int count) {
+    std::vector<std::string> sources;
+    for (int n = first; n < first + count; n++)
+        sources.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    return sources;
+}
+
 int connectfrom(const char* source, int port, int receivebuffer) {
     int sock = socket(AF_INET, SOCK_STREAM, 0);
     if (sock < 0) return -1;

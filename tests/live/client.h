@@ -15,6 +15,9 @@ int connectview(int port, int receivebuffer = 0);
 // The same from another of this machine's loopback addresses (127.x.y.z),
 // as a client elsewhere would come from its own.
 int connectfrom(const char* source, int port, int receivebuffer = 0);
+// count loopback addresses to connect from, the first
+// 127.0.(first / 256).(first % 256), each next one after it.
+std::vector<std::string> loopbacks(int first, int count);
 bool sendall(int sock, const std::string& data);
 // Reads until the connection closes, the limit of bytes, 10 s of silence,
 // or 30 s in all (an answer that never ends, such as a stream, is cut there).

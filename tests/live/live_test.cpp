@@ -37,6 +37,7 @@
 #include "testhost.h"
 
 using client::bodyof;
+using client::loopbacks;
 using client::headerof;
 using client::statusof;
 
@@ -1145,13 +1146,6 @@ TEST_F(LiveView, ATricklingAddressShutsNoOneOut) {
     }
     EXPECT_EQ(std::count(closed.begin(), closed.end(), false), 0) << "tricklers still connected";
     for (int sock : tricklers) close(sock);
-}
-
-static std::vector<std::string> loopbacks(int first, int count) {
-    std::vector<std::string> out;
-    for (int n = first; n < first + count; n++)
-        out.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
-    return out;
 }
 
 // Whoever trickles, from however many addresses (the proxy's among them),

@@ -74,6 +74,7 @@ static double since(clocktime::time_point start) {
 // ---------------------------------------------------------------- sockets
 
 using client::bodyof;
+using client::loopbacks;
 using client::request;
 using client::sendall;
 using client::statusof;
@@ -450,10 +451,17 @@ static int stall(int count) {
 
 // ---------------------------------------------------------------- crowd
 
+// The viewer's figures on one line: asked, answered, the median, 99th
+// percentile and worst answer (ms), and the crowd's rate a second.
+static void printanswers(int asked, std::vector<double> times, double rate) {
+    std::sort(times.begin(), times.end());
+    auto at = [&](double share) { return times.empty() ? 0.0 : times[size_t(share * double(times.size() - 1))]; };
+    std::printf("%d %zu %.2f %.2f %.2f %.0f\n", asked, times.size(), at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
+                rate);
+}
+
 static int crowd(int addresses, int each, double seconds) {
-    std::vector<std::string> sources;
-    for (int n = 2 * 256 + 2; n < 2 * 256 + 2 + addresses; n++)
-        sources.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    const std::vector<std::string> sources = loopbacks(2 * 256 + 2, addresses);
     client::crowd attack(port, sources, each);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long connects0 = attack.connects;
@@ -467,10 +475,7 @@ static int crowd(int addresses, int each, double seconds) {
         std::this_thread::sleep_until(sent + std::chrono::milliseconds(100));
     }
     const double rate = double(attack.connects - connects0) / since(start);
-    std::sort(times.begin(), times.end());
-    auto at = [&](double share) { return times.empty() ? 0.0 : times[size_t(share * double(times.size() - 1))]; };
-    std::printf("%d %zu %.2f %.2f %.2f %.0f\n", asked, times.size(), at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
-                rate);
+    printanswers(asked, times, rate);
     return 0;
 }
 
@@ -512,9 +517,7 @@ static void holdstreams(const std::vector<std::string>& sources, const std::atom
 }
 
 static int holders(int addresses, double seconds) {
-    std::vector<std::string> sources;
-    for (int n = 4 * 256; n < 4 * 256 + addresses; n++)
-        sources.push_back("127.0." + std::to_string(n / 256) + "." + std::to_string(n % 256));
+    const std::vector<std::string> sources = loopbacks(4 * 256, addresses);
     std::atomic<bool> going{true};
     std::atomic<long> opened{0};
     std::thread crowd(holdstreams, std::cref(sources), std::cref(going), std::ref(opened));
@@ -549,10 +552,7 @@ static int holders(int addresses, double seconds) {
     const double rate = double(opened - opened0) / since(start);
     going = false;
     crowd.join();
-    std::sort(times.begin(), times.end());
-    auto at = [&](double share) { return times.empty() ? 0.0 : times[size_t(share * double(times.size() - 1))]; };
-    std::printf("%d %zu %.2f %.2f %.2f %.0f\n", asked, times.size(), at(0.5), at(0.99), times.empty() ? 0.0 : times.back(),
-                rate);
+    printanswers(asked, times, rate);
     return 0;
 }
 
