@@ -94,26 +94,33 @@ stalls() {
 }
 stalls
 
-# crowd NAME ADDRESSES EACH: the view under a crowd of trickling addresses.
-crowd() {
-    local name=$1 addresses=$2 each=$3 port cpu0 cpu1 wall0 wall1 probed
+# attack NAME SAID MODE ARGUMENT...: the view while live-probe's MODE runs
+# with the arguments (after the port, before the seconds); SAID is the
+# printf format of the probe's figures: how many of how many, the viewer's
+# median, p99 and worst in ms, and the crowd's rate.
+attack() {
+    local name=$1 said=$2 mode=$3 port cpu0 cpu1 wall0 wall1 probed
+    shift 3
     startclock SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0
     port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
     cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
     cpu0=$(cputime) wall0=$(date +%s%N)
-    probed=$("$build/live-probe" crowd "$port" "$addresses" "$each" "$seconds")
+    probed=$("$build/live-probe" "$mode" "$port" "$@" "$seconds")
     cpu1=$(cputime) wall1=$(date +%s%N)
     endprogram
     awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v name="$name" \
-        -v probed="$probed" "$secondrules"'
+        -v probed="$probed" -v said="$said" "$secondrules"'
         END {
             sort(seconds, ns)
             split(probed, p, " ")
-            printf "%-22s %6.2f %%   %7.2f   %7.2f   %7.2f   %4d   %d of %d answered, %.1f / %.1f / %.1f ms; %d connections/s\n", name,
-                100 * cpu / ticks / (wall / 1e9), seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns,
-                p[2], p[1], p[3], p[4], p[5], p[6]
+            printf "%-22s %6.2f %%   %7.2f   %7.2f   %7.2f   %4d   ", name,
+                100 * cpu / ticks / (wall / 1e9), seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns
+            printf said "\n", p[2], p[1], p[3], p[4], p[5], p[6]
         }' "$work/trace.log"
 }
+
+# A crowd of trickling addresses (ADDRESSES connections of EACH).
+crowd() { attack "$1" "%d of %d answered, %.1f / %.1f / %.1f ms; %d connections/s" crowd "$2" "$3"; }
 echo
 echo "crowds trickling and reconnecting at once; a new viewer asks every 100 ms"
 echo "                       CPU use    second to frame (ms)        seconds  the viewer (median / p99 / worst)"
@@ -122,25 +129,9 @@ crowd "8 addresses of 8" 8 8
 crowd "200 addresses of 2" 200 2
 crowd "200 addresses of 8" 200 8
 
-# holders NAME ADDRESSES: the view with every stream held by a crowd.
+# Every stream held by a crowd of ADDRESSES that opens again at once.
 holders() {
-    local name=$1 addresses=$2 port cpu0 cpu1 wall0 wall1 probed
-    startclock SDL_AUDIODRIVER=dummy PICKWATCH_LIVE=127.0.0.1:0
-    port=$(sed -n 's|^  http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$work/err.txt" | head -n 1)
-    cputime() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
-    cpu0=$(cputime) wall0=$(date +%s%N)
-    probed=$("$build/live-probe" holders "$port" "$addresses" "$seconds")
-    cpu1=$(cputime) wall1=$(date +%s%N)
-    endprogram
-    awk -v ticks="$ticks" -v cpu="$((cpu1 - cpu0))" -v wall="$((wall1 - wall0))" -v name="$name" \
-        -v probed="$probed" "$secondrules"'
-        END {
-            sort(seconds, ns)
-            split(probed, p, " ")
-            printf "%-22s %6.2f %%   %7.2f   %7.2f   %7.2f   %4d   %d of %d streams had, first event %.1f / %.1f / %.1f ms; %d streams opened/s\n", name,
-                100 * cpu / ticks / (wall / 1e9), seconds[int(ns / 2)], seconds[int(ns * 0.99)], seconds[ns - 1], ns,
-                p[2], p[1], p[3], p[4], p[5], p[6]
-        }' "$work/trace.log"
+    attack "$1" "%d of %d streams had, first event %.1f / %.1f / %.1f ms; %d streams opened/s" holders "$2"
 }
 echo
 echo "every stream held by a crowd that opens again at once; a new viewer opens a stream every 100 ms"
